@@ -1,0 +1,6 @@
+#include <windows.h>
+
+int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+{
+    return 0;
+}
