@@ -1,0 +1,26 @@
+#include "gui/graphics/Point.h"
+
+#include <algorithm>
+
+Point point_max(Point a, Point b)
+{
+    return { std::max(a.x, b.x), std::max(a.y, b.y) };
+}
+
+Point point_min(Point a, Point b)
+{
+    return { std::min(a.x, b.x), std::min(a.y, b.y) };
+}
+
+Point divide_point(Point point, double d)
+{
+    divide_point_in_place(point, d);
+    return point;
+}
+
+void divide_point_in_place(Point& point, double d)
+{
+    double factor = 1.0 / d;
+    point.x = static_cast<int>(point.x * factor);
+    point.y = static_cast<int>(point.y * factor);
+}
