@@ -1,0 +1,9 @@
+#pragma once
+// The host clock as the window system reads it: message times, timers, double clicks and gestures.
+#include <windows.h>
+
+namespace host::user {
+
+DWORD tick_now();
+
+}

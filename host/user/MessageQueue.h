@@ -1,0 +1,60 @@
+#pragma once
+// The message queue of one thread: incoming sent messages, posted messages, hardware input and
+// the quit request. Window update regions and timers live with the windows; retrieval asks the
+// window manager for them. Every member is guarded by the window manager's lock.
+#include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+
+namespace host::user {
+
+// A message sent from another thread or process, waiting for the receiver to retrieve messages.
+struct SentMessage {
+    HWND hwnd {};
+    UINT message {};
+    WPARAM wparam {};
+    LPARAM lparam {};
+    LRESULT result {};
+    bool done { false };
+    std::condition_variable replied;
+};
+
+// One stylus or key event in screen coordinates, routed to a window when it is retrieved, so that
+// capture, focus and enabling apply as they are at that moment.
+struct InputEvent {
+    UINT message {};
+    WPARAM wparam {};
+    LPARAM lparam {};
+    POINT pt {};
+    DWORD time {};
+};
+
+class MessageQueue {
+public:
+    explicit MessageQueue(DWORD thread_id) : thread_id(thread_id) {}
+
+    void wake() { signal.notify_all(); }
+
+    DWORD thread_id {};
+    std::condition_variable signal;
+    std::deque<std::shared_ptr<SentMessage>> incoming;
+    std::deque<MSG> posted;
+    std::deque<InputEvent> input;
+    bool quit_pending { false };
+    int quit_code {};
+    // Key state as of the last retrieved key message; high bit down, low bit toggled.
+    BYTE key_state[256] {};
+    // The last retrieved button press, for double-click synthesis.
+    HWND last_click_hwnd {};
+    DWORD last_click_time {};
+    POINT last_click_pt {};
+    bool last_click_was_double { false };
+    // Nonzero while a modal loop of the host (message box, popup menu) runs on this thread.
+    int host_modal_depth {};
+    DWORD last_message_time {};
+    POINT last_message_pt {};
+};
+
+}
