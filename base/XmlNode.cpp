@@ -1,0 +1,279 @@
+#include "base/XmlNode.h"
+
+#include "base/File.h"
+#include "base/Text.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The back end keeps text as UTF-8; ours is UTF-16 code units. Pairs are joined, and a lone
+// surrogate, which has no UTF-8 form, becomes U+FFFD.
+std::string utf16_to_utf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = uint32_t(text[i]) & 0xFFFF;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            uint32_t low = uint32_t(text[i + 1]) & 0xFFFF;
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A bad sequence becomes U+FFFD; characters beyond the basic plane become surrogate pairs.
+std::wstring utf8_to_utf16(const char* text)
+{
+    std::wstring out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t c = *p;
+        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0) {
+            out += wchar_t(0xFFFD);
+            ++p;
+            continue;
+        }
+        if (more > 0)
+            c &= 0x3Fu >> more;
+        int i = 1;
+        for (; i <= more && (p[i] & 0xC0) == 0x80; ++i)
+            c = (c << 6) | (p[i] & 0x3F);
+        if (i <= more || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+            out += wchar_t(0xFFFD);
+            p += i;
+            continue;
+        }
+        p += more + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += wchar_t(0xD800 + (c >> 10));
+            out += wchar_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += wchar_t(c);
+        }
+    }
+    return out;
+}
+
+pugi::xml_node node_of(const XmlNode& node)
+{
+    return pugi::xml_node(node.internal());
+}
+
+XmlNode wrap(const XmlNode& relative, pugi::xml_node node)
+{
+    if (!node)
+        return XmlNode();
+    return XmlNode(relative.document(), node.internal_object());
+}
+
+XmlNode load_document(const void* bytes, size_t size, pugi::xml_encoding encoding)
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    if (!document->load_buffer(bytes, size, pugi::parse_default, encoding))
+        return XmlNode();
+    return XmlNode(document, document->internal_object());
+}
+
+class FileWriter : public pugi::xml_writer {
+public:
+    explicit FileWriter(File& file)
+        : file(file)
+    {
+    }
+    void write(const void* data, size_t size) override
+    {
+        if (file.write(data, int(size)) != int(size))
+            failed = true;
+    }
+
+    bool failed { false };
+
+private:
+    File& file;
+};
+
+}
+
+XmlNode::XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
+    : owner(std::move(document))
+    , node(node)
+{
+}
+
+XmlNode xml_new_document()
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    return XmlNode(document, document->internal_object());
+}
+
+XmlNode xml_load(const std::wstring& path)
+{
+    File file(path, File::READ);
+    if (!file.is_open())
+        return XmlNode();
+    std::vector<char> bytes(static_cast<size_t>(file.size()));
+    if (!bytes.empty() && file.read(bytes.data(), int(bytes.size())) != int(bytes.size()))
+        return XmlNode();
+    return load_document(bytes.data(), bytes.size(), pugi::encoding_auto);
+}
+
+bool xml_save(const XmlNode& document, const std::wstring& path)
+{
+    if (node_of(document).type() != pugi::node_document)
+        return false;
+    File file(path, File::WRITE);
+    if (!file.is_open())
+        return false;
+    FileWriter writer(file);
+    document.document()->save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    return !writer.failed;
+}
+
+XmlNode xml_child(const XmlNode& node, const std::wstring& name)
+{
+    std::string wanted = utf16_to_utf8(name);
+    for (pugi::xml_node child = node_of(node).first_child(); child; child = child.next_sibling()) {
+        if (wanted == child.name())
+            return wrap(node, child);
+    }
+    return XmlNode();
+}
+
+XmlNode xml_child_at(const XmlNode& node, int index)
+{
+    if (index < 0)
+        return XmlNode();
+    pugi::xml_node child = node_of(node).first_child();
+    for (; child && index > 0; --index)
+        child = child.next_sibling();
+    return wrap(node, child);
+}
+
+int xml_child_count(const XmlNode& node)
+{
+    int count = 0;
+    for (pugi::xml_node child = node_of(node).first_child(); child; child = child.next_sibling())
+        ++count;
+    return count;
+}
+
+XmlNode xml_append_child(const XmlNode& parent, const std::wstring& name)
+{
+    pugi::xml_node node = node_of(parent);
+    if (node.type() != pugi::node_document && node.type() != pugi::node_element)
+        return XmlNode();
+    return wrap(parent, node.append_child(utf16_to_utf8(name).c_str()));
+}
+
+void xml_set_attribute(const XmlNode& node, const std::wstring& name, const std::wstring& text)
+{
+    pugi::xml_node element = node_of(node);
+    if (element.type() != pugi::node_element)
+        return;
+    std::string key = utf16_to_utf8(name);
+    pugi::xml_attribute attribute = element.attribute(key.c_str());
+    if (!attribute)
+        attribute = element.append_attribute(key.c_str());
+    attribute.set_value(utf16_to_utf8(text).c_str());
+}
+
+bool xml_get_attribute(const XmlNode& node, const std::wstring& name, std::wstring& text)
+{
+    pugi::xml_node element = node_of(node);
+    if (element.type() != pugi::node_element)
+        return false;
+    pugi::xml_attribute attribute = element.attribute(utf16_to_utf8(name).c_str());
+    if (!attribute)
+        return false;
+    text = utf8_to_utf16(attribute.value());
+    return true;
+}
+
+XmlNode xml_parse(const std::wstring& text)
+{
+    size_t start = 0;
+    if (text.size() >= 5 && text.compare(0, 2, L"<?") == 0) {
+        size_t end = text.find(L"?>");
+        if (end != std::wstring::npos)
+            start = end + 2;
+    }
+    std::string bytes = utf16_to_utf8(text.substr(start));
+    return load_document(bytes.data(), bytes.size(), pugi::encoding_utf8);
+}
+
+bool xml_get_attribute_string(const XmlNode& node, const std::wstring& name, std::wstring& value)
+{
+    std::wstring text;
+    return xml_get_attribute(node, name, text) && text_to_string(text, value);
+}
+
+bool xml_get_attribute_int(const XmlNode& node, const std::wstring& name, int& value)
+{
+    std::wstring text;
+    return xml_get_attribute(node, name, text) && text_to_int(text, value);
+}
+
+bool xml_get_attribute_double(const XmlNode& node, const std::wstring& name, double& value)
+{
+    std::wstring text;
+    return xml_get_attribute(node, name, text) && text_to_double(text, value);
+}
+
+bool xml_get_attribute_bool(const XmlNode& node, const std::wstring& name, bool& value)
+{
+    std::wstring text;
+    return xml_get_attribute(node, name, text) && text_to_bool(text, value);
+}
+
+void xml_set_attribute_string(const XmlNode& node, const std::wstring& name, const std::wstring& value)
+{
+    xml_set_attribute(node, name, value);
+}
+
+void xml_set_attribute_int(const XmlNode& node, const std::wstring& name, int value)
+{
+    std::wstring text;
+    if (int_to_text(value, text))
+        xml_set_attribute(node, name, text);
+}
+
+void xml_set_attribute_double(const XmlNode& node, const std::wstring& name, double value)
+{
+    std::wstring text;
+    if (double_to_text(value, text))
+        xml_set_attribute(node, name, text);
+}
+
+void xml_set_attribute_bool(const XmlNode& node, const std::wstring& name, bool value)
+{
+    std::wstring text;
+    if (bool_to_text(value, text))
+        xml_set_attribute(node, name, text);
+}
