@@ -1,0 +1,33 @@
+#pragma once
+// The small drawing objects: solid brushes, pens and rectangular regions.
+#include "host/gdi/GdiObject.h"
+
+namespace cehost {
+
+class Brush : public GdiObject {
+public:
+    Brush(COLORREF colour, bool hollow) : GdiObject(GdiKind::brush), colour(colour), hollow(hollow) {}
+    COLORREF colour;
+    bool hollow;
+};
+
+class Pen : public GdiObject {
+public:
+    Pen(int style, int width, COLORREF colour) : GdiObject(GdiKind::pen), style(style), width(width), colour(colour) {}
+    int style;
+    int width;
+    COLORREF colour;
+};
+
+class Region : public GdiObject {
+public:
+    explicit Region(const RECT& rect) : GdiObject(GdiKind::region), rect(rect) {}
+    RECT rect;
+};
+
+// Rectangles with exclusive right and bottom edges.
+inline bool rect_is_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT intersect_rects(const RECT& a, const RECT& b);
+RECT normalised_rect(int left, int top, int right, int bottom);
+
+}

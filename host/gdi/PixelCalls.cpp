@@ -1,0 +1,269 @@
+// Blits, fills, lines and single pixels. Every operation writes only the colour bits of the
+// destination: the fourth byte of a 32-bit pixel keeps its value, and the source's is not read.
+#include "host/gdi/DeviceContext.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace cehost;
+
+namespace {
+
+constexpr uint32_t colour_bits = 0xFFFFFF;
+
+struct RasterOp {
+    DWORD code;
+    bool uses_source;
+};
+
+constexpr RasterOp raster_ops[] = {
+    { SRCCOPY, true }, { SRCPAINT, true }, { SRCAND, true }, { SRCINVERT, true }, { NOTSRCCOPY, true },
+    { DSTINVERT, false }, { PATCOPY, false }, { BLACKNESS, false }, { WHITENESS, false },
+};
+
+const RasterOp* find_rop(DWORD code)
+{
+    for (const RasterOp& op : raster_ops)
+        if (op.code == code)
+            return &op;
+    return nullptr;
+}
+
+inline uint32_t apply_rop(DWORD code, uint32_t s, uint32_t d, uint32_t p)
+{
+    switch (code) {
+    case SRCCOPY: return s;
+    case SRCPAINT: return s | d;
+    case SRCAND: return s & d;
+    case SRCINVERT: return s ^ d;
+    case NOTSRCCOPY: return ~s;
+    case DSTINVERT: return ~d;
+    case PATCOPY: return p;
+    case BLACKNESS: return 0;
+    default: return colour_bits;
+    }
+}
+
+RECT to_target(const DeviceContext& dc, int x, int y, int w, int h)
+{
+    return RECT { x + dc.origin.x, y + dc.origin.y, x + dc.origin.x + w, y + dc.origin.y + h };
+}
+
+// The source as 0x00RRGGBB words, copied when it shares memory with the destination so that
+// overlapping blits read the pixels as they were before.
+struct SourceView {
+    PixelBuffer pixels;
+    std::vector<uint8_t> copy;
+};
+
+void make_source(SourceView& view, const DeviceContext& src, const DeviceContext& dst)
+{
+    view.pixels = src.target();
+    if (view.pixels.top != dst.target().top)
+        return;
+    PixelBuffer original = view.pixels;
+    view.copy.resize(size_t(original.width) * original.height * 4);
+    PixelBuffer copy(view.copy.data(), original.width, original.height, ptrdiff_t(original.width) * 4, 32);
+    for (int y = 0; y < original.height; ++y)
+        for (int x = 0; x < original.width; ++x)
+            copy.put(x, y, original.get(x, y));
+    view.pixels = copy;
+}
+
+// The destination rectangle (logical x, y, w, h) filled from the source rectangle (sx, sy, sw,
+// sh), each destination pixel taking the source pixel under it (nearest neighbour, the mapping
+// floor(i * sw / w)). Source pixels outside the source leave the destination as it was.
+BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    std::lock_guard lock(gdi_lock());
+    DeviceContext* dst = find_dc(hdcDest);
+    const RasterOp* op = find_rop(rop);
+    if (!dst || !op) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DeviceContext* src = op->uses_source ? find_dc(hdcSrc) : nullptr;
+    if (op->uses_source && !src) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (w < 0 || h < 0 || sw < 0 || sh < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (w == 0 || h == 0 || (op->uses_source && (sw == 0 || sh == 0)))
+        return TRUE;
+    PixelBuffer target = dst->target();
+    RECT dest = to_target(*dst, x, y, w, h);
+    RECT visible = intersect_rects(dest, dst->clip_in_target());
+    if (rect_is_empty(visible))
+        return TRUE;
+    uint32_t pattern = dst->brush->hollow ? 0 : colorref_to_rgb(dst->brush->colour);
+
+    SourceView source;
+    int source_x = sx, source_y = sy;
+    if (src) {
+        make_source(source, *src, *dst);
+        source_x += src->origin.x;
+        source_y += src->origin.y;
+    }
+    const PixelBuffer& s = source.pixels;
+    bool fast = src && target.is_xrgb32() && s.is_xrgb32() && sw == w;
+    for (int ty = visible.top; ty < visible.bottom; ++ty) {
+        int row = ty - dest.top;
+        int source_row = src ? source_y + int(int64_t(row) * sh / h) : 0;
+        if (src && (source_row < 0 || source_row >= s.height))
+            continue;
+        if (fast) {
+            int first = std::max<int>(visible.left, dest.left + (-source_x));
+            int last = std::min<int>(visible.right, dest.left + (s.width - source_x));
+            uint8_t* out = target.row(ty);
+            const uint8_t* in = s.row(source_row);
+            for (int tx = first; tx < last; ++tx) {
+                uint32_t d = load32(out + tx * 4);
+                uint32_t v = load32(in + (source_x + tx - dest.left) * 4);
+                store32(out + tx * 4, (d & ~colour_bits) | (apply_rop(rop, v, d, pattern) & colour_bits));
+            }
+            continue;
+        }
+        for (int tx = visible.left; tx < visible.right; ++tx) {
+            uint32_t v = 0;
+            if (src) {
+                int source_col = source_x + int(int64_t(tx - dest.left) * sw / w);
+                if (source_col < 0 || source_col >= s.width)
+                    continue;
+                v = s.get(source_col, source_row);
+            }
+            uint32_t d = op->code == SRCCOPY || op->code == PATCOPY ? 0 : target.get(tx, ty);
+            target.put(tx, ty, apply_rop(rop, v, d, pattern) & colour_bits);
+        }
+    }
+    return TRUE;
+}
+
+void fill_target(const PixelBuffer& target, const RECT& r, uint32_t rgb)
+{
+    if (target.is_xrgb32()) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint8_t* out = target.row(y);
+            for (int x = r.left; x < r.right; ++x)
+                store32(out + x * 4, (load32(out + x * 4) & ~colour_bits) | rgb);
+        }
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            target.put(x, y, rgb);
+}
+
+// A pen's dot: one pixel for widths 0 and 1, a square of the width around the point otherwise.
+void plot(const PixelBuffer& target, const RECT& clip, int x, int y, int width, uint32_t rgb)
+{
+    if (width <= 1) {
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            target.put(x, y, rgb);
+        return;
+    }
+    RECT dot { x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width };
+    RECT visible = intersect_rects(dot, clip);
+    if (!rect_is_empty(visible))
+        fill_target(target, visible, rgb);
+}
+
+}
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
+    return raster(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop)
+{
+    return raster(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+}
+
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
+{
+    std::lock_guard lock(gdi_lock());
+    DeviceContext* dc = find_dc(hDC);
+    Brush* brush = gdi_object<Brush>(hbr, GdiKind::brush);
+    if (!dc || !brush || !lprc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (brush->hollow)
+        return 1;
+    RECT r = to_target(*dc, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top);
+    RECT visible = intersect_rects(r, dc->clip_in_target());
+    if (!rect_is_empty(visible))
+        fill_target(dc->target(), visible, colorref_to_rgb(brush->colour));
+    return 1;
+}
+
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
+{
+    std::lock_guard lock(gdi_lock());
+    DeviceContext* dc = find_dc(hdc);
+    if (!dc || !apt || cpt < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (dc->pen->style == PS_NULL)
+        return TRUE;
+    PixelBuffer target = dc->target();
+    RECT clip = dc->clip_in_target();
+    uint32_t rgb = colorref_to_rgb(dc->pen->colour);
+    for (int i = 0; i + 1 < cpt; ++i) {
+        // Each segment leaves out its end point, which the next one starts with.
+        int64_t x0 = apt[i].x + dc->origin.x, y0 = apt[i].y + dc->origin.y;
+        int64_t x1 = apt[i + 1].x + dc->origin.x, y1 = apt[i + 1].y + dc->origin.y;
+        int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+        int step_x = x1 > x0 ? 1 : -1, step_y = y1 > y0 ? 1 : -1;
+        int64_t error = dx - dy;
+        int64_t steps = std::max(dx, dy);
+        // Segments far outside every target are cut to the part that can be seen.
+        steps = std::min<int64_t>(steps, int64_t(4) * max_bitmap_side);
+        for (int64_t n = 0; n < steps; ++n) {
+            plot(target, clip, int(x0), int(y0), dc->pen->width, rgb);
+            int64_t e2 = 2 * error;
+            if (e2 > -dy) {
+                error -= dy;
+                x0 += step_x;
+            }
+            if (e2 < dx) {
+                error += dx;
+                y0 += step_y;
+            }
+        }
+    }
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    std::lock_guard lock(gdi_lock());
+    DeviceContext* dc = find_dc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    RECT clip = dc->clip_in_target();
+    int tx = x + dc->origin.x, ty = y + dc->origin.y;
+    if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom)
+        return CLR_INVALID;
+    return rgb_to_colorref(dc->target().get(tx, ty));
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    std::lock_guard lock(gdi_lock());
+    DeviceContext* dc = find_dc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    RECT clip = dc->clip_in_target();
+    int tx = x + dc->origin.x, ty = y + dc->origin.y;
+    if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom)
+        return CLR_INVALID;
+    PixelBuffer target = dc->target();
+    target.put(tx, ty, colorref_to_rgb(color));
+    return rgb_to_colorref(target.get(tx, ty));
+}
