@@ -1,0 +1,217 @@
+#include "host/kernel/DevicePaths.h"
+
+#include "host/kernel/CaseTable.h"
+#include "host/kernel/Settings.h"
+#include "host/kernel/TextConversion.h"
+
+#include <windows.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace cehost {
+
+namespace {
+
+// A name with a backslash can never be a device name, so listings skip this folder.
+constexpr const char* state_folder_name = "\\cehost";
+
+bool make_folders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::string default_root()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/meloran/device";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/meloran/device";
+}
+
+std::vector<std::wstring> storage_card_names()
+{
+    std::vector<std::wstring> names;
+    std::string setting = host_setting("CARDS", "Storage Card");
+    size_t start = 0;
+    while (start <= setting.size()) {
+        size_t comma = setting.find(',', start);
+        if (comma == std::string::npos)
+            comma = setting.size();
+        std::string item = setting.substr(start, comma - start);
+        size_t first = item.find_first_not_of(' ');
+        size_t last = item.find_last_not_of(' ');
+        std::wstring name;
+        if (first != std::string::npos && utf8_to_utf16(item.substr(first, last - first + 1), name))
+            names.push_back(name);
+        start = comma + 1;
+    }
+    return names;
+}
+
+// Splits at "\" and "/", drops empty and "." components, and lets ".." remove the one before it
+// (at the root it stays at the root).
+std::vector<std::wstring> components_of(std::wstring_view path)
+{
+    std::vector<std::wstring> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t end = path.find_first_of(L"\\/", i);
+        if (end == std::wstring_view::npos)
+            end = path.size();
+        std::wstring_view part = path.substr(i, end - i);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.emplace_back(part);
+        }
+        i = end + 1;
+    }
+    return parts;
+}
+
+enum class EntryKind { missing, file, folder };
+
+// Links to folders are not followed, so that no walk of the tree can loop.
+EntryKind entry_kind(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return EntryKind::missing;
+    if (S_ISDIR(st.st_mode))
+        return EntryKind::folder;
+    if (S_ISLNK(st.st_mode) && (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)))
+        return EntryKind::missing;
+    return EntryKind::file;
+}
+
+// The stored name in `folder` that equals `name` when case is folded; empty when there is none.
+std::string find_folded(const std::string& folder, const std::wstring& name)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir)
+        return {};
+    std::wstring candidate;
+    while (dirent* entry = readdir(dir.get())) {
+        if (device_name_of(entry->d_name, candidate) && equal_folded(candidate, name))
+            return entry->d_name;
+    }
+    return {};
+}
+
+}
+
+const std::string& device_root()
+{
+    static const std::string root = [] {
+        std::string path = host_setting("ROOT");
+        if (path.empty())
+            path = default_root();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        make_folders(path);
+        if (char* absolute = realpath(path.c_str(), nullptr)) {
+            path = absolute;
+            std::free(absolute);
+        }
+        return path;
+    }();
+    return root;
+}
+
+const std::string& host_state_folder()
+{
+    static const std::string folder = [] {
+        std::string path = device_root() + "/" + state_folder_name;
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string();
+        return path;
+    }();
+    return folder;
+}
+
+bool is_storage_card(std::wstring_view name)
+{
+    static const std::vector<std::wstring> cards = storage_card_names();
+    for (const auto& card : cards) {
+        if (equal_folded(card, name))
+            return true;
+    }
+    return false;
+}
+
+bool device_name_of(std::string_view host_name, std::wstring& name)
+{
+    if (host_name.find('\\') != std::string_view::npos)
+        return false;
+    return utf8_to_utf16(host_name, name);
+}
+
+bool map_device_path(const wchar_t* device_path, HostPath& out)
+{
+    out = HostPath {};
+    if (!device_path || !*device_path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    std::vector<std::wstring> parts = components_of(device_path);
+    out.path = device_root();
+    out.parent = out.path;
+    if (parts.empty()) {
+        out.is_root = out.parent_found = out.found = true;
+        return true;
+    }
+    out.parent_found = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string given;
+        if (!utf16_to_utf8(parts[i], given)) {
+            SetLastError(ERROR_INVALID_NAME);
+            return false;
+        }
+        bool last = i + 1 == parts.size();
+        out.parent = out.path;
+        out.in_root = i == 0;
+        out.name = parts[i];
+        out.given = given;
+        if (!out.parent_found) {
+            out.path += "/" + given;
+            continue;
+        }
+        std::string stored = given;
+        EntryKind kind = entry_kind(out.path + "/" + given);
+        if (kind == EntryKind::missing) {
+            stored = find_folded(out.path, parts[i]);
+            kind = stored.empty() ? EntryKind::missing : entry_kind(out.path + "/" + stored);
+            if (kind == EntryKind::missing)
+                stored = given;
+            else
+                device_name_of(stored, out.name);
+        }
+        out.path += "/" + stored;
+        if (last)
+            out.found = kind != EntryKind::missing;
+        else if (kind != EntryKind::folder)
+            out.parent_found = false;
+    }
+    return true;
+}
+
+std::string host_path_of(const wchar_t* device_path)
+{
+    HostPath mapped;
+    return map_device_path(device_path, mapped) ? mapped.path : std::string();
+}
+
+}

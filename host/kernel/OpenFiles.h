@@ -1,0 +1,32 @@
+#pragma once
+// Open files of the process, shared by the file functions.
+#include <windows.h>
+
+#include "host/kernel/HandleTable.h"
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace cehost {
+
+class FileObject : public KernelObject {
+public:
+    ~FileObject() override;
+
+    int fd { -1 };
+    DWORD access {};
+    DWORD share {};
+    dev_t device {};
+    ino_t inode {};
+    bool registered { false };
+};
+
+// Opens as CreateFileW does, with its share rules and last errors, without making a handle.
+std::shared_ptr<FileObject> open_file(const wchar_t* device_path, DWORD access, DWORD share, DWORD disposition);
+
+// Whether some handle of this process has the host file open.
+bool is_file_open(const std::string& host_path);
+
+}
