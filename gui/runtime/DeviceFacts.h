@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gui/graphics/Point.h"
+
+// What the framework asks about the device it runs on.
+
+// True on a Smartphone, false on a Pocket PC; asked of the system once, then kept.
+bool is_smartphone();
+// The uncached test behind is_smartphone; logs the platform text each time.
+bool detect_smartphone();
+
+// The screen's width and height in pixels, asked afresh each time (the screen may turn).
+Point get_screen_size();
+
+// The part of the screen a form may cover: the screen less the menu bars at the top and bottom.
+// The raised input panel is not consulted yet: consult_sip is for the input-panel query, which
+// arrives with the shell's input-panel support.
+void get_work_area(Point& origin, Point& size, bool consult_sip);
+
+// Both coordinates times factor, truncated toward zero.
+void scale_point(Point& point, double factor);
+Point scale_point(const Point& point, double factor);
