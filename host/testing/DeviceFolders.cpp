@@ -1,0 +1,17 @@
+#include "host/testing/DeviceFolders.h"
+
+#include "host/kernel/DevicePaths.h"
+
+namespace cehost::testing {
+
+std::string device_root()
+{
+    return cehost::device_root();
+}
+
+std::string host_path(const std::wstring& device_path)
+{
+    return cehost::host_path_of(device_path.c_str());
+}
+
+}
