@@ -1,0 +1,198 @@
+#include "audio/Equalizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t full_scale = 0x8000000;
+constexpr int32_t limit_threshold = 0x6000000;
+
+int32_t saturate32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+bool sign_changes(int32_t before, int32_t after)
+{
+    return (before <= 0 && after > 0) || (before >= 0 && after < 0);
+}
+
+}
+
+void Equalizer::set_frequency(double hz)
+{
+    ScopedLock guard(lock());
+    centre = hz;
+    designed = false;
+}
+
+void Equalizer::set_width(double value)
+{
+    ScopedLock guard(lock());
+    octaves = value;
+    designed = false;
+}
+
+void Equalizer::set_amplitude(double db)
+{
+    ScopedLock guard(lock());
+    gain = db;
+    designed = false;
+}
+
+void Equalizer::reset()
+{
+    ScopedLock guard(lock());
+    designed = false;
+    b0 = 1;
+    a1 = a2 = b1 = b2 = 0;
+    for (History& h : history)
+        h = {};
+    work.clear();
+    work_channels = 0;
+    work_rate = 0;
+    limiter_mark[0] = limiter_mark[1] = 0;
+}
+
+double Equalizer::usable_gain() const
+{
+    // A gain that is not a number counts as no gain.
+    if (std::isnan(gain))
+        return 0;
+    return std::clamp(gain, -max_gain, max_gain);
+}
+
+void Equalizer::design()
+{
+    const double rate = sample_rate;
+    // Also true for a frequency that is not a number: the band stays off.
+    if (!(centre < rate / 2.01))
+        return;
+    const double frequency = std::max(centre, min_frequency);
+    const double band = std::isnan(octaves) ? 1.0 : std::clamp(octaves, min_width, max_width);
+    const double w0 = 2 * std::numbers::pi * frequency / rate;
+    const double alpha = std::sin(w0) * std::sinh(std::numbers::ln2 / 2 * band);
+    const double amp = std::pow(10.0, usable_gain() * 0.025);
+    const double a0 = 1 + alpha / amp;
+    const double q28 = 268435456.0;
+    b0 = static_cast<int64_t>((1 + alpha * amp) / a0 * q28);
+    b1 = a1 = static_cast<int64_t>(-2 * std::cos(w0) / a0 * q28);
+    b2 = static_cast<int64_t>((1 - alpha * amp) / a0 * q28);
+    a2 = static_cast<int64_t>((1 - alpha / amp) / a0 * q28);
+    for (History& h : history)
+        h = {};
+    designed = true;
+}
+
+PCMBlock Equalizer::process(const PCMBlock& in)
+{
+    const int channels = in.channels;
+    const int bits = in.bits_per_sample;
+    const int rate = in.sample_rate;
+    if (usable_gain() == 0 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate <= 0
+        || in.empty())
+        return in;
+    if (rate != sample_rate) {
+        designed = false;
+        sample_rate = rate;
+    }
+    if (!designed) {
+        design();
+        if (!designed)
+            return in;
+    }
+
+    const int frames = in.frames();
+    const int n = channels * frames;
+    const int lookahead = rate / 10;
+    const size_t needed = static_cast<size_t>(channels) * (frames + lookahead);
+    const bool same_line = work_channels == channels && work_rate == rate;
+    if (!same_line || work.size() < needed) {
+        std::vector<int32_t> grown(needed * 2, 0);
+        if (same_line)
+            std::copy(work.begin(), work.end(), grown.begin());
+        else
+            limiter_mark[0] = limiter_mark[1] = 0;
+        work.swap(grown);
+        work_channels = channels;
+        work_rate = rate;
+    }
+
+    int32_t* fresh = work.data() + static_cast<size_t>(channels) * lookahead;
+    const uint8_t* source = in.data.data();
+    if (bits == 8) {
+        for (int i = 0; i < n; ++i)
+            fresh[i] = (source[i] - 128) * (1 << 20);
+    } else {
+        for (int i = 0; i < n; ++i)
+            fresh[i] = static_cast<int16_t>(source[2 * i] | source[2 * i + 1] << 8) * (1 << 12);
+    }
+    filter(fresh, n, channels);
+    for (int c = 0; c < channels; ++c)
+        limit(c, channels, frames + lookahead);
+
+    // The output width cannot hold what an unlimited segment may still exceed: it is clamped here.
+    ByteBuffer out(in.data.length());
+    uint8_t* bytes = out.writable_data();
+    if (bits == 8) {
+        for (int i = 0; i < n; ++i)
+            bytes[i] = static_cast<uint8_t>(std::clamp((work[i] >> 20) + 128, 0, 255));
+        std::memset(bytes + n, 0, in.data.length() - n);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            int value = std::clamp(work[i] >> 12, -32768, 32767);
+            bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+        }
+        std::memset(bytes + 2 * n, 0, in.data.length() - 2 * n);
+    }
+
+    std::copy(work.begin() + n, work.begin() + n + channels * lookahead, work.begin());
+    for (int c = 0; c < channels; ++c)
+        limiter_mark[c] = std::max(0, limiter_mark[c] - frames);
+    return PCMBlock { out, channels, bits, rate };
+}
+
+void Equalizer::filter(int32_t* samples, int count, int channels)
+{
+    for (int i = 0; i < count; ++i) {
+        History& h = history[i % channels];
+        const int32_t x = samples[i];
+        // A boost near full scale can exceed 32 bits before the limiter sees it: saturate.
+        const int32_t y = saturate32((b0 * x + b1 * h.x1 + b2 * h.x2 - a1 * h.y1 - a2 * h.y2) >> 28);
+        h.x2 = h.x1;
+        h.x1 = x;
+        h.y2 = h.y1;
+        h.y1 = y;
+        samples[i] = y;
+    }
+}
+
+void Equalizer::limit(int channel, int channels, int end_frame)
+{
+    auto at = [&](int frame) -> int32_t& { return work[static_cast<size_t>(frame) * channels + channel]; };
+    int start = limiter_mark[channel];
+    while (start < end_frame) {
+        int64_t peak = std::llabs(at(start));
+        int frame = start + 1;
+        while (frame < end_frame && !sign_changes(at(frame - 1), at(frame))) {
+            peak = std::max<int64_t>(peak, std::llabs(at(frame)));
+            ++frame;
+        }
+        // The segment goes on into the next block; it is looked at again then.
+        if (frame == end_frame && at(end_frame - 1) != 0)
+            break;
+        if (peak > limit_threshold) {
+            int64_t target = peak <= full_scale ? (peak + limit_threshold) / 2 : peak + 0x5000000;
+            target = std::min<int64_t>(target, full_scale);
+            for (int k = start; k < frame; ++k)
+                at(k) = static_cast<int32_t>(std::clamp<int64_t>(at(k) * target / peak, -full_scale, full_scale - 1));
+        }
+        start = frame;
+    }
+    limiter_mark[channel] = start;
+}

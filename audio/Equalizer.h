@@ -1,0 +1,51 @@
+#pragma once
+#include "audio/Filter.h"
+
+#include <cstdint>
+#include <vector>
+
+// One peaking band followed by a soft limiter that keeps boosted peaks within full scale. Blocks
+// leave 100 ms after they enter; with a gain of 0 they pass through unchanged and undelayed.
+class Equalizer : public Filter {
+public:
+    void set_frequency(double hz);
+    void set_width(double octaves);
+    void set_amplitude(double db);
+    void reset();
+
+    double frequency() const { return centre; }
+    double width() const { return octaves; }
+    double amplitude() const { return gain; }
+
+    // Parameters outside the range in which the filter is stable and its sums fit are brought to
+    // the nearest usable value before the design.
+    static constexpr double min_frequency = 10.0;
+    static constexpr double min_width = 0.05;
+    static constexpr double max_width = 8.0;
+    static constexpr double max_gain = 24.0;
+
+protected:
+    PCMBlock process(const PCMBlock& in) override;
+
+private:
+    void design();
+    double usable_gain() const;
+    void filter(int32_t* samples, int count, int channels);
+    void limit(int channel, int channels, int end_frame);
+
+    double centre { 0 };
+    double octaves { 1.0 };
+    double gain { 0 };
+    int sample_rate { 0 };
+    bool designed { false };
+    int64_t a1 {}, a2 {}, b0 { 1 }, b1 {}, b2 {};
+    struct History {
+        int32_t y1 {}, y2 {}, x1 {}, x2 {};
+    };
+    History history[2] {};
+    // The delay line: the first `lookahead` frames are filtered samples not yet given out.
+    std::vector<int32_t> work;
+    int work_channels {};
+    int work_rate {};
+    int limiter_mark[2] {};
+};

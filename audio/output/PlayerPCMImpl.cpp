@@ -1,0 +1,322 @@
+#include "audio/output/PlayerPCMImpl.h"
+
+#include "audio/output/PlayerPCM.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner)
+    : owner(owner)
+{
+    started = start();
+}
+
+PlayerPCMImpl::~PlayerPCMImpl()
+{
+    if (started) {
+        // A stop posted before the worker has its queue would be lost, and the join would wait forever.
+        queue_ready.wait();
+        request_stop();
+        PostThreadMessageW(id(), WM_USER, 0, 0);
+        join();
+    }
+}
+
+bool PlayerPCMImpl::post_command()
+{
+    if (!started)
+        return false;
+    queue_ready.wait();
+    return PostThreadMessageW(id(), WM_USER, 0, 0) != FALSE;
+}
+
+void PlayerPCMImpl::run()
+{
+    set_priority(1);
+    MSG message {};
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    queue_ready.set();
+    while (!stop_requested()) {
+        // 0 is the quit message; -1 an error that would only repeat.
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
+        switch (message.message) {
+        case MM_WOM_OPEN:
+            on_open(message);
+            break;
+        case MM_WOM_DONE:
+            on_done(message);
+            break;
+        case MM_WOM_CLOSE:
+            on_close(message);
+            break;
+        case WM_USER:
+            command();
+            break;
+        default:
+            break;
+        }
+    }
+    ScopedLock guard(owner.lock());
+    if (device) {
+        waveOutReset(device);
+        waveOutClose(device);
+    }
+}
+
+void PlayerPCMImpl::on_open(const MSG& message)
+{
+    const unsigned generation = play_generation.load();
+    ScopedLock guard(owner.lock());
+    if (reinterpret_cast<HWAVEOUT>(message.wParam) != device)
+        return;
+    apply_volume();
+    refill(generation);
+}
+
+void PlayerPCMImpl::on_done(const MSG& message)
+{
+    const unsigned generation = play_generation.load();
+    ScopedLock guard(owner.lock());
+    // A buffer of a device closed before: it was returned when that device was reset.
+    if (reinterpret_cast<HWAVEOUT>(message.wParam) != device)
+        return;
+    auto* header = reinterpret_cast<WAVEHDR*>(message.lParam);
+    header->dwUser = 0;
+    waveOutUnprepareHeader(device, header, sizeof(WAVEHDR));
+    measure_levels(header);
+    refill(generation);
+}
+
+void PlayerPCMImpl::on_close(const MSG& message)
+{
+    ScopedLock guard(owner.lock());
+    if (reinterpret_cast<HWAVEOUT>(message.wParam) != device || state != draining)
+        return;
+    reset_device();
+    finished_generation = drain_generation;
+}
+
+void PlayerPCMImpl::refill(unsigned generation)
+{
+    if (state == playing && !fill_buffers())
+        start_draining(generation);
+    if (state == draining && is_drained() && device && !close_issued) {
+        close_issued = true;
+        waveOutClose(device);
+    }
+}
+
+void PlayerPCMImpl::start_draining(unsigned generation)
+{
+    state = draining;
+    drain_generation = generation;
+}
+
+void PlayerPCMImpl::command()
+{
+    const unsigned generation = play_generation.load();
+    ScopedLock guard(owner.lock());
+    const bool play = play_requested.load();
+    if (play && stop_play_requested.load()) {
+        stop_play_requested = false;
+        if (state == draining) {
+            if (device && !close_issued) {
+                waveOutReset(device);
+                close_issued = true;
+                waveOutClose(device);
+            }
+            reset_device();
+        }
+    }
+    if (play && state == idle) {
+        if (pending.empty()) {
+            pending = pull_pending();
+            written += pending.frames();
+        }
+        if (!pending.empty()) {
+            device_channels = pending.channels;
+            device_bits = pending.bits_per_sample;
+            device_rate = pending.sample_rate;
+            state = playing;
+            open_device(generation);
+        } else if (queued_headers() == 0) {
+            finished_generation = generation;
+        }
+    } else if (!play && state == playing) {
+        start_draining(generation);
+        waveOutReset(device);
+        pending = {};
+    }
+    const bool pause = pause_requested.load();
+    if (pause && !device_paused) {
+        waveOutPause(device);
+        device_paused = true;
+    } else if (!pause && device_paused) {
+        waveOutRestart(device);
+        device_paused = false;
+    }
+}
+
+PCMBlock PlayerPCMImpl::pull_pending()
+{
+    return owner.pull_upstream(pull_frames);
+}
+
+void PlayerPCMImpl::open_device(unsigned generation)
+{
+    if (device)
+        return;
+    WAVEFORMATEX format {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(device_channels);
+    format.nSamplesPerSec = static_cast<DWORD>(device_rate);
+    format.wBitsPerSample = static_cast<WORD>(device_bits);
+    format.nBlockAlign = static_cast<WORD>(device_bits * device_channels / 8);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.cbSize = 0;
+    HWAVEOUT opened {};
+    // A format the device refuses ends the track at once, so the player can go on to the next
+    // instead of waiting in silence for a stop.
+    if (device_channels < 1 || device_channels > 0xFFFF || device_bits < 1 || device_bits > 0xFFFF || device_rate < 1
+        || waveOutOpen(&opened, WAVE_MAPPER, &format, id(), reinterpret_cast<DWORD_PTR>(this), CALLBACK_THREAD)
+            != MMSYSERR_NOERROR) {
+        state = idle;
+        device_channels = device_bits = device_rate = 0;
+        pending = {};
+        play_requested = false;
+        finished_generation = generation;
+        return;
+    }
+    device = opened;
+    close_issued = false;
+    const int64_t bytes = int64_t { format.nBlockAlign } * (int64_t { device_rate } * buffer_milliseconds / 1000);
+    if (bytes != buffer_bytes) {
+        buffer_bytes = static_cast<int>(bytes);
+        for (auto& buffer : buffers)
+            buffer.assign(static_cast<size_t>(buffer_bytes), 0);
+    }
+    for (WAVEHDR& header : headers)
+        header.dwUser = 0;
+    // The block already pulled to learn the format is played by this device too.
+    written = pending.frames();
+}
+
+bool PlayerPCMImpl::matches_device(const PCMBlock& block) const
+{
+    return block.channels == device_channels && block.bits_per_sample == device_bits
+        && block.sample_rate == device_rate;
+}
+
+bool PlayerPCMImpl::fill_buffers()
+{
+    for (int i = 0; i < buffer_count; ++i) {
+        WAVEHDR& header = headers[i];
+        if (header.dwUser)
+            continue;
+        header.lpData = buffers[i].data();
+        header.dwBufferLength = 0;
+        int left = buffer_bytes;
+        while (left > 0) {
+            if (pending.empty()) {
+                pending = pull_pending();
+                written += pending.frames();
+                if (pending.empty())
+                    break;
+            }
+            // Every block is checked, also one that starts a buffer: a new format never reaches
+            // a buffer of the old one.
+            if (!matches_device(pending))
+                break;
+            const int count = std::min(pending.data.length(), left);
+            std::memcpy(header.lpData + header.dwBufferLength, pending.data.data(), static_cast<size_t>(count));
+            header.dwBufferLength += static_cast<DWORD>(count);
+            left -= count;
+            pending.data = ByteBuffer(pending.data, count, pending.data.length() - count);
+        }
+        submit_buffer(header);
+        if (left > 0)
+            return false;
+    }
+    return true;
+}
+
+void PlayerPCMImpl::submit_buffer(WAVEHDR& header)
+{
+    header.dwUser = 1;
+    header.dwFlags = 0;
+    waveOutPrepareHeader(device, &header, sizeof(WAVEHDR));
+    waveOutWrite(device, &header, sizeof(WAVEHDR));
+}
+
+void PlayerPCMImpl::reset_device()
+{
+    // A device still open (closed neither by the drain nor by a new play) is closed first, so its
+    // buffers are returned before they are used again.
+    if (device && !close_issued) {
+        waveOutReset(device);
+        waveOutClose(device);
+    }
+    for (WAVEHDR& header : headers) {
+        if (header.dwUser) {
+            header.dwUser = 0;
+            waveOutUnprepareHeader(device, &header, sizeof(WAVEHDR));
+        }
+    }
+    state = idle;
+    written = 0;
+    peaks[0] = peaks[1] = 0;
+    device_channels = device_bits = device_rate = 0;
+    device = nullptr;
+    close_issued = false;
+    // The next device starts unpaused; the command step pauses it again if pause is requested.
+    device_paused = false;
+    PostThreadMessageW(id(), WM_USER, 0, 0);
+}
+
+int PlayerPCMImpl::queued_headers() const
+{
+    return static_cast<int>(std::count_if(std::begin(headers), std::end(headers),
+                                          [](const WAVEHDR& header) { return header.dwUser != 0; }));
+}
+
+bool PlayerPCMImpl::is_drained() const
+{
+    return state != playing && queued_headers() == 0;
+}
+
+void PlayerPCMImpl::apply_volume()
+{
+    if (!device)
+        return;
+    const auto n = static_cast<DWORD>(volume * 65535.0);
+    waveOutSetVolume(device, n | n << 16);
+}
+
+void PlayerPCMImpl::measure_levels(const WAVEHDR* header)
+{
+    peaks[0] = peaks[1] = 0;
+    const int frame_bytes = device_bits * device_channels / 8;
+    if (!header || !header->lpData || header->dwBufferLength == 0 || frame_bytes == 0)
+        return;
+    const int frames = static_cast<int>(header->dwBufferLength) / frame_bytes;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(header->lpData);
+    const int channels = std::min(device_channels, 2);
+    for (int c = 0; c < channels; ++c) {
+        int peak = 0;
+        if (device_bits == 16) {
+            for (int f = 0; f < frames; ++f) {
+                const uint8_t* p = bytes + f * frame_bytes + 2 * c;
+                peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(p[0] | p[1] << 8))));
+            }
+            peaks[c] = peak / 32768.0;
+        } else if (device_bits == 8) {
+            for (int f = 0; f < frames; ++f)
+                peak = std::max(peak, std::abs(bytes[f * frame_bytes + c] - 128));
+            peaks[c] = peak / 128.0;
+        }
+    }
+    if (device_channels == 1)
+        peaks[1] = peaks[0];
+}

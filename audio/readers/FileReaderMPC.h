@@ -1,0 +1,49 @@
+#pragma once
+#include "audio/PCMBlock.h"
+#include "audio/Pipeline.h"
+#include "audio/readers/FileReader.h"
+#include "base/CriticalSection.h"
+#include "base/File.h"
+
+#include <mpc/mpcdec.h>
+
+#include <string>
+
+// Musepack (stream versions 7 and 8) decoded into 16-bit PCM; units are sample frames. The
+// position counts decoded frames, those still pending included.
+class FileReaderMPC : public DataSource<PCMBlock>, public FileReader {
+public:
+    explicit FileReaderMPC(const std::wstring& path);
+    ~FileReaderMPC() override;
+
+    void pull(PCMBlock& out, int units) override;
+
+    bool is_open() override;
+    bool at_end() override;
+    int channels() override;
+    int bits_per_sample() override { return 16; }
+    int sample_rate() override;
+    int bitrate() override;
+    int seconds_to_units(double seconds) override;
+    double units_to_seconds(int units) override;
+    int length() override;
+    int position() override;
+    void seek(int units) override;
+    bool skip_seconds(double seconds) override;
+    bool skip_units(int units) override;
+
+    static mpc_bool_t can_seek(mpc_reader*) { return MPC_TRUE; }
+
+private:
+    File file;
+    mpc_demux* demux {};
+    mpc_reader reader {};
+    mpc_streaminfo info {};
+    int frame_position {};
+    int frame_length {};
+    CriticalSection lock;
+    PCMBlock pending;
+};
+
+// The library's float sample (1.0 full scale) as 16-bit PCM: floor(v * 32768), clamped.
+int16_t mpc_sample_to_pcm(float value);

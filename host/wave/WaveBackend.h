@@ -1,0 +1,20 @@
+#pragma once
+// What drains an open device's queue: the sound card through SDL, or a thread paced by the host
+// clock. Made by the open, destroyed by the close before the close notice is posted.
+#include <memory>
+
+namespace host::wave {
+
+class WaveDevice;
+class WavRecorder;
+
+class WaveBackend {
+public:
+    virtual ~WaveBackend() = default;
+};
+
+// Null when SDL cannot open a device for the format.
+std::unique_ptr<WaveBackend> open_sdl_backend(WaveDevice& device);
+std::unique_ptr<WaveBackend> open_paced_backend(WaveDevice& device, double speed);
+
+}

@@ -1,0 +1,151 @@
+#include "host/wave/WaveDevice.h"
+
+#include "host/wave/WavRecorder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host::wave {
+
+WaveDevice::WaveDevice(HWAVEOUT handle, const WAVEFORMATEX& format, DWORD thread_id, WavRecorder* recorder)
+    : device_handle(handle)
+    , device_format(format)
+    , thread_id(thread_id)
+    , recorder(recorder)
+{
+}
+
+void WaveDevice::post(UINT message, LPARAM lparam)
+{
+    // A worker that has already ended has no queue; the notice is then dropped, as on the device.
+    PostThreadMessageW(thread_id, message, reinterpret_cast<WPARAM>(device_handle), lparam);
+}
+
+MMRESULT WaveDevice::write(WAVEHDR* header)
+{
+    std::lock_guard guard(lock);
+    if (!(header->dwFlags & WHDR_PREPARED))
+        return WAVERR_UNPREPARED;
+    if (header->dwFlags & WHDR_INQUEUE)
+        return WAVERR_STILLPLAYING;
+    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    queue.push_back(header);
+    // A buffer with no whole frame completes as soon as it reaches the front.
+    while (!queue.empty() && front_offset == 0
+           && queue.front()->dwBufferLength < device_format.nBlockAlign)
+        complete_front_locked();
+    ++changes;
+    changed.notify_all();
+    return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::complete_front_locked()
+{
+    WAVEHDR* header = queue.front();
+    queue.pop_front();
+    front_offset = 0;
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    post(MM_WOM_DONE, reinterpret_cast<LPARAM>(header));
+}
+
+size_t WaveDevice::consume_locked(uint8_t* out, size_t bytes)
+{
+    const size_t frame = device_format.nBlockAlign;
+    size_t done = 0;
+    while (!paused && !queue.empty() && bytes - done >= frame) {
+        WAVEHDR* header = queue.front();
+        // A trailing part frame of a buffer is never played.
+        size_t usable = header->dwBufferLength / frame * frame;
+        size_t take = std::min(usable - front_offset, (bytes - done) / frame * frame);
+        std::memcpy(out + done, header->lpData + front_offset, take);
+        apply_volume(out + done, take);
+        front_offset += take;
+        done += take;
+        played += take / frame;
+        if (front_offset >= usable)
+            complete_front_locked();
+    }
+    while (!paused && !queue.empty() && queue.front()->dwBufferLength < frame)
+        complete_front_locked();
+    if (recorder && done)
+        recorder->append(out, done);
+    return done;
+}
+
+void WaveDevice::apply_volume(uint8_t* bytes, size_t count) const
+{
+    if (current_volume == 0xFFFFFFFF)
+        return;
+    const uint32_t left = current_volume & 0xFFFF;
+    const uint32_t right = current_volume >> 16;
+    const int channels = device_format.nChannels;
+    if (device_format.wBitsPerSample == 8) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t gain = (channels > 1 && i % channels == 1) ? right : left;
+            int value = (bytes[i] - 128) * static_cast<int>(gain) / 0xFFFF;
+            bytes[i] = static_cast<uint8_t>(value + 128);
+        }
+        return;
+    }
+    for (size_t i = 0; i + 1 < count; i += 2) {
+        uint32_t gain = (channels > 1 && (i / 2) % channels == 1) ? right : left;
+        int value = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
+        value = value * static_cast<int>(gain) / 0xFFFF;
+        bytes[i] = static_cast<uint8_t>(value & 0xFF);
+        bytes[i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    }
+}
+
+void WaveDevice::pause()
+{
+    std::lock_guard guard(lock);
+    paused = true;
+    ++changes;
+    changed.notify_all();
+}
+
+void WaveDevice::restart()
+{
+    std::lock_guard guard(lock);
+    paused = false;
+    ++changes;
+    changed.notify_all();
+}
+
+void WaveDevice::reset()
+{
+    std::lock_guard guard(lock);
+    while (!queue.empty())
+        complete_front_locked();
+    played = 0;
+    ++changes;
+    changed.notify_all();
+}
+
+bool WaveDevice::has_queued()
+{
+    std::lock_guard guard(lock);
+    return !queue.empty();
+}
+
+DWORD WaveDevice::played_frames()
+{
+    std::lock_guard guard(lock);
+    return static_cast<DWORD>(played);
+}
+
+void WaveDevice::set_volume(DWORD volume)
+{
+    std::lock_guard guard(lock);
+    current_volume = volume;
+    if (recorder)
+        recorder->note_volume(volume & 0xFFFF, volume >> 16);
+}
+
+DWORD WaveDevice::volume()
+{
+    std::lock_guard guard(lock);
+    return current_volume;
+}
+
+}
