@@ -10,7 +10,15 @@ namespace {
 
 class Layout {
 public:
-    explicit Layout(const SkinSource& skin) : skin(skin) {}
+    // The bytes depend on the names alone, not on the order of the source.
+    explicit Layout(const SkinSource& source) : skin(source)
+    {
+        auto by_name = [](const SourceNode& a, const SourceNode& b) { return a.name < b.name; };
+        std::sort(skin.forms.begin(), skin.forms.end(), by_name);
+        std::sort(skin.globals.begin(), skin.globals.end(), by_name);
+        for (SourceNode& form : skin.forms)
+            std::sort(form.controls.begin(), form.controls.end(), by_name);
+    }
     bool run(std::vector<uint8_t>& bytes);
     std::string error;
 
@@ -59,7 +67,7 @@ private:
     uint32_t write_tree(std::vector<const SourceNode*>& nodes, size_t lo, size_t hi, bool form);
     uint32_t write_node(const SourceNode& node, bool form);
 
-    const SkinSource& skin;
+    SkinSource skin;
     std::vector<uint8_t> out;
     // Strings named by 16-bit offsets, each with the first line that uses it.
     std::map<std::wstring, int> pool;

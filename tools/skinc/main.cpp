@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/skinc/PictureCheck.h"
 #include "tools/skinc/SkinDumper.h"
 #include "tools/skinc/SkinWriter.h"
 #include "tools/skinc/SourceParser.h"
@@ -38,36 +39,6 @@ bool write_file(const std::string& path, const std::string& bytes)
     std::error_code failed;
     std::filesystem::rename(partial, path, failed);
     return !failed;
-}
-
-// Every listed picture must be loadable where the skin goes, so its file has to exist: the name
-// with one of the extensions the player reads, or its double-size variant.
-bool check_pictures(const SkinSource& skin, const std::vector<std::string>& dirs, std::string& error)
-{
-    static const char* extensions[] = { ".gif", ".bmp", ".png", ".jpg" };
-    for (const SourceText& picture : skin.pictures) {
-        std::string base = units_to_utf8(picture.text);
-        for (char& c : base) {
-            if (c == '\\')
-                c = '/';
-        }
-        bool found = false;
-        for (const std::string& dir : dirs) {
-            for (const char* suffix : { "", "_x2" }) {
-                for (const char* extension : extensions)
-                    found = found || std::filesystem::is_regular_file(std::filesystem::path(dir) / (base + suffix + extension));
-            }
-        }
-        if (!found) {
-            std::string where;
-            for (const std::string& dir : dirs)
-                where += (where.empty() ? "" : ", ") + dir;
-            error = skin.file + ":" + std::to_string(picture.line) + ": the image \"" + base
-                + "\" has no file " + base + ".gif, .bmp, .png or .jpg in " + where;
-            return false;
-        }
-    }
-    return true;
 }
 
 uint32_t le32(const std::string& b, size_t at)
@@ -134,7 +105,7 @@ int main(int argc, char** argv)
         SkinSource skin;
         std::vector<uint8_t> skin_bytes;
         std::string error;
-        if (!parse_skin_source(bytes, input, skin, error) || !check_pictures(skin, dirs, error)
+        if (!parse_skin_source(bytes, input, skin, error) || !check_picture_files(skin, dirs, error)
             || !write_skin(skin, skin_bytes, error)) {
             std::cerr << error << "\n";
             return 1;
