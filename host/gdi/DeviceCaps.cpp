@@ -23,6 +23,9 @@ DisplayPower& display_power()
     return power;
 }
 
+// Every DC answers for the device, whatever bitmap a memory DC holds.
+constexpr int screen_bits_per_pixel = 32;
+
 int dots_per_inch()
 {
     static int dpi = [] {
@@ -86,7 +89,7 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTRES: return screen.cy;
     case HORZSIZE: return screen.cx * 254 / (dpi * 10);
     case VERTSIZE: return screen.cy * 254 / (dpi * 10);
-    case BITSPIXEL: return dc->is_surface() ? 32 : dc->bitmap->bits_per_pixel;
+    case BITSPIXEL: return screen_bits_per_pixel;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case LOGPIXELSX:
