@@ -1,0 +1,158 @@
+#include "LogFixture.h"
+
+#include "base/DirectoryVisitor.h"
+#include "base/FileInfo.h"
+#include "base/Paths.h"
+#include "base/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Records every call, and answers 0 once its budget of calls is used up.
+class Recorder : public DirectoryVisitor {
+public:
+    explicit Recorder(int budget = 1000)
+        : budget(budget)
+    {
+    }
+    int on_file(const std::wstring& path) override
+    {
+        calls.push_back(L"file " + path);
+        return --budget > 0 ? 1 : 0;
+    }
+    int on_folder(const std::wstring& path) override
+    {
+        calls.push_back(L"folder " + path);
+        return --budget > 0 ? 1 : 0;
+    }
+
+    std::vector<std::wstring> calls;
+    int budget;
+};
+
+void make_tree()
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\Music", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(L"\\Music\\Album", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(L"\\Music\\Empty", nullptr));
+    ASSERT_TRUE(write_device_file(L"\\Music\\b.mp3", ascii_bytes("bb")));
+    ASSERT_TRUE(write_device_file(L"\\Music\\A.MP3", ascii_bytes("a")));
+    ASSERT_TRUE(write_device_file(L"\\Music\\notes.txt", ascii_bytes("t")));
+    ASSERT_TRUE(write_device_file(L"\\Music\\Album\\c.mp3", ascii_bytes("c")));
+}
+
+std::vector<std::wstring> sorted(std::vector<std::wstring> items)
+{
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+TEST(WalkDirectory, ListsFilesThenFolders)
+{
+    make_tree();
+    Recorder recorder;
+    EXPECT_TRUE(walk_directory(recorder, L"\\Music", L"*.mp3", L"*", false));
+    ASSERT_EQ(recorder.calls.size(), 4u);
+    EXPECT_EQ(sorted({ recorder.calls[0], recorder.calls[1] }),
+              (std::vector<std::wstring> { L"file \\Music\\A.MP3", L"file \\Music\\b.mp3" }));
+    EXPECT_EQ(sorted({ recorder.calls[2], recorder.calls[3] }),
+              (std::vector<std::wstring> { L"folder \\Music\\Album", L"folder \\Music\\Empty" }));
+}
+
+TEST(WalkDirectory, DescendsWhenRecursive)
+{
+    make_tree();
+    Recorder recorder;
+    walk_directory(recorder, L"/Music/", L"*.mp3", L"*", true);
+    std::vector<std::wstring> calls = sorted(recorder.calls);
+    EXPECT_TRUE(std::find_if(calls.begin(), calls.end(), [](const std::wstring& c) {
+        return c.find(L"Album\\c.mp3") != std::wstring::npos;
+    }) != calls.end());
+    EXPECT_EQ(calls.size(), 5u);
+}
+
+TEST(WalkDirectory, AZeroFromOnFileEndsTheFolder)
+{
+    make_tree();
+    Recorder recorder(1);
+    walk_directory(recorder, L"\\Music", L"*", L"*", true);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].rfind(L"file ", 0), 0u);
+}
+
+TEST(WalkDirectory, AZeroFromOnFolderEndsTheWalk)
+{
+    make_tree();
+    Recorder recorder(4);
+    walk_directory(recorder, L"\\Music", L"*", L"*", true);
+    EXPECT_EQ(recorder.calls.size(), 4u) << "three files, then one folder that stops it";
+    EXPECT_EQ(recorder.calls[3].rfind(L"folder ", 0), 0u);
+}
+
+TEST(WalkDirectory, AnEmptyFolderUsesThePatternsAsGiven)
+{
+    make_tree();
+    Recorder recorder;
+    walk_directory(recorder, L"", L"\\Music\\*.txt", L"\\Music\\Al*", false);
+    EXPECT_EQ(recorder.calls, (std::vector<std::wstring> { L"file notes.txt", L"folder Album" }));
+}
+
+TEST(WalkDirectory, SkipsAFolderThatCannotBeListed)
+{
+    Recorder recorder;
+    EXPECT_TRUE(walk_directory(recorder, L"\\Missing", L"*", L"*", true));
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(FileInfo, DescribesFilesAndFolders)
+{
+    make_tree();
+    FileInfo file(L"/music/b.MP3");
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.path, L"/music/b.MP3");
+    EXPECT_EQ(file.size, 2u);
+    EXPECT_EQ(file.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_GE(file.last_write_time.system_time.wYear, 2020);
+    EXPECT_NE(file.last_write_time.value, 0u);
+
+    FileInfo folder(L"\\Music\\Album\\");
+    ASSERT_TRUE(folder.exists());
+    EXPECT_NE(folder.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(folder.size, 0u);
+
+    FileInfo missing(L"\\Music\\none.mp3");
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(missing.attributes, 0xFFFFFFFFu);
+    EXPECT_NE(missing.last_error, 0u);
+    EXPECT_EQ(missing.size, 0u);
+    EXPECT_EQ(missing.last_write_time.value, 0u);
+}
+
+TEST(DateTime, DefaultIsTheStartOfTheEpoch)
+{
+    DateTime start;
+    EXPECT_EQ(start.value, 0u);
+    EXPECT_EQ(start.system_time.wYear, 1601);
+    FILETIME one_day { 0xC92A6000u, 0xC9u }; // 864000000000 units: 1601-01-02
+    DateTime next(one_day);
+    EXPECT_EQ(next.value, 864000000000ull);
+    EXPECT_EQ(next.system_time.wDay, 2);
+}
+
+TEST(CreateDirectories, CreatesEveryLevelAndLogsIt)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\Temp", nullptr));
+    ASSERT_TRUE(set_logging(1));
+    create_directories(L"/Temp/a/b/");
+    EXPECT_TRUE(FileInfo(L"\\Temp\\a\\b").exists());
+    EXPECT_EQ(log_text(), L"CreateDirectoryW {} result=false\n"
+                          L"CreateDirectoryW {\\Temp} result=false\n"
+                          L"CreateDirectoryW {\\Temp\\a} result=true\n"
+                          L"CreateDirectoryW {\\Temp\\a\\b} result=true\n");
+}
+
+}
