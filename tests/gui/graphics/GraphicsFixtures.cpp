@@ -1,0 +1,112 @@
+#include "GraphicsFixtures.h"
+
+#include "base/File.h"
+
+#include <algorithm>
+#include <cstring>
+
+int MemoryReader::read(void* buffer, int count)
+{
+    int n = std::max(0, std::min(count, int(bytes.size()) - position));
+    std::memcpy(buffer, bytes.data() + position, size_t(n));
+    position += n;
+    return n;
+}
+
+int MemoryReader::skip(int count)
+{
+    int target = std::clamp(position + count, 0, int(bytes.size()));
+    int moved = target - position;
+    position = target;
+    return moved;
+}
+
+bool MemoryReader::seek(int to)
+{
+    if (to < 0 || to > int(bytes.size()))
+        return false;
+    position = to;
+    return true;
+}
+
+void write_device_file(const std::wstring& path, const Bytes& data)
+{
+    File file(path, File::WRITE);
+    file.write(data.data(), int(data.size()));
+}
+
+Bytes rgb_png(int width, int height, const ColourAt& colour)
+{
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.color_type = 2;
+    image.bit_depth = 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = colour(x, y);
+            image.rows.insert(image.rows.end(), { uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c) });
+        }
+    }
+    return write_png(image);
+}
+
+Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>& grey)
+{
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.color_type = 0;
+    image.bit_depth = 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.rows.push_back(grey(x, y));
+    }
+    return write_png(image);
+}
+
+Target::Target(int width, int height, uint32_t fill)
+    : w(width)
+    , h(height)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* memory = nullptr;
+    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    bits = static_cast<uint8_t*>(memory);
+    memory_dc = CreateCompatibleDC(nullptr);
+    previous = SelectObject(memory_dc, bitmap);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            set(x, y, fill);
+    }
+}
+
+Target::~Target()
+{
+    SelectObject(memory_dc, previous);
+    DeleteDC(memory_dc);
+    DeleteObject(bitmap);
+}
+
+uint32_t Target::word_at(int x, int y) const
+{
+    uint32_t value;
+    std::memcpy(&value, bits + (size_t(y) * w + x) * 4, 4);
+    return value;
+}
+
+uint32_t Target::at(int x, int y) const
+{
+    return word_at(x, y) & 0xFFFFFF;
+}
+
+void Target::set(int x, int y, uint32_t rgb)
+{
+    uint32_t value = rgb | 0xFF000000u;
+    std::memcpy(bits + (size_t(y) * w + x) * 4, &value, 4);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Device files, readable 32-bit targets and small image files for the drawing tests.
+#include "PngFixtures.h"
+
+#include "base/ByteStream.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Bytes in memory as a byte stream.
+class MemoryReader : public ByteReader {
+public:
+    explicit MemoryReader(Bytes bytes)
+        : bytes(std::move(bytes))
+    {
+    }
+    int read(void* buffer, int count) override;
+    int skip(int count) override;
+    bool is_open() const override { return true; }
+    int size() const override { return int(bytes.size()); }
+    bool seek(int to) override;
+    int tell() const override { return position; }
+
+private:
+    Bytes bytes;
+    int position { 0 };
+};
+
+void write_device_file(const std::wstring& path, const Bytes& data);
+
+// Colours as 0xRRGGBB.
+using ColourAt = std::function<uint32_t(int x, int y)>;
+// An 8-bit RGB PNG.
+Bytes rgb_png(int width, int height, const ColourAt& colour);
+// An 8-bit greyscale PNG, for masks.
+Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>& grey);
+
+// A 32-bit top-down DIB section selected into a memory DC, filled with one colour.
+class Target {
+public:
+    Target(int width, int height, uint32_t fill = 0x000000);
+    ~Target();
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    HDC dc() const { return memory_dc; }
+    // 0xRRGGBB, the fourth byte left out.
+    uint32_t at(int x, int y) const;
+    // The whole 32-bit word: alpha (or the fourth byte) in bits 24 to 31.
+    uint32_t word_at(int x, int y) const;
+    void set(int x, int y, uint32_t rgb);
+    int width() const { return w; }
+    int height() const { return h; }
+
+private:
+    int w, h;
+    HBITMAP bitmap { nullptr };
+    HDC memory_dc { nullptr };
+    HGDIOBJ previous { nullptr };
+    uint8_t* bits { nullptr };
+};
