@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/graphics/Color.h"
+#include "gui/graphics/Cursor.h"
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Picture.h"
 #include "gui/graphics/Point.h"
@@ -47,6 +48,9 @@ public:
     int get_scaled_int(const std::wstring& form, const std::wstring& control, const std::wstring& key, int default_value);
     // The stored point times the skin scale; the default as given.
     Point get_point(const std::wstring& form, const std::wstring& control, const std::wstring& key, Point default_value);
+    // The cursor the stored text names, untranslated; the default for a missing record or a text
+    // that names no cursor.
+    Cursor get_cursor(const std::wstring& form, const std::wstring& control, const std::wstring& key, Cursor default_value);
     Picture get_picture(const std::wstring& form, const std::wstring& control, const std::wstring& key,
         const Picture& default_value);
     Font get_font(const std::wstring& form, const std::wstring& control, const std::wstring& key, const Font& default_value);
