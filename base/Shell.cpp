@@ -6,10 +6,6 @@
 #include <shellapi.h>
 #include <windows.h>
 
-#ifndef SW_SHOWNORMAL
-#define SW_SHOWNORMAL 1
-#endif
-
 namespace {
 
 void create_levels(const std::wstring& path)
@@ -33,11 +29,7 @@ bool shell_open(const std::wstring& file, const std::wstring& parameters)
     info.lpParameters = parameters.c_str();
     info.lpDirectory = nullptr;
     info.nShow = SW_SHOWNORMAL;
-    bool started = ShellExecuteEx(&info) != FALSE;
-    // The process handle is not used; keeping it open would leak one handle per start.
-    if (info.hProcess)
-        CloseHandle(info.hProcess);
-    return started;
+    return ShellExecuteEx(&info) != FALSE;
 }
 
 }

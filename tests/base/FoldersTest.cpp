@@ -137,7 +137,7 @@ TEST(DateTime, DefaultIsTheStartOfTheEpoch)
     DateTime start;
     EXPECT_EQ(start.value, 0u);
     EXPECT_EQ(start.system_time.wYear, 1601);
-    FILETIME one_day { 0xC92A6000u, 0xC9u }; // 864000000000 units: 1601-01-02
+    FILETIME one_day { 0x2A69C000u, 0xC9u }; // 864000000000 units: 1601-01-02
     DateTime next(one_day);
     EXPECT_EQ(next.value, 864000000000ull);
     EXPECT_EQ(next.system_time.wDay, 2);

@@ -139,12 +139,12 @@ TEST(ReportFatal, EndsAProgramWhosePathIsTooLong)
 TEST(ReportFatal, WorksDuringStaticStartUp)
 {
     // The child starts the program afresh, so the path is found, too long, by the first static
-    // initialiser.
+    // initialiser; were it found anywhere later, the child would end with 0 here.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::wstring wide = long_module_path();
     std::string path(wide.begin(), wide.end());
     setenv("CEHOST_MODULE", path.c_str(), 1);
-    EXPECT_EXIT(get_app_path(), testing::ExitedWithCode(1), "get_app_path\\(\\): path is more then MAX_PATH long");
+    EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(1), "get_app_path\\(\\): path is more then MAX_PATH long");
     unsetenv("CEHOST_MODULE");
 }
 

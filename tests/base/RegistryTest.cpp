@@ -127,8 +127,10 @@ TEST(DynamicLibrary, LoadsOnlyKnownModules)
 {
     DynamicLibrary unknown(L"%app_path%/nothing.dll");
     EXPECT_EQ(unknown.handle(), nullptr);
-    DynamicLibrary shell(L"AYGSHELL.DLL");
-    EXPECT_NE(shell.handle(), nullptr);
+    // The path is expanded before the load: the program's own module is always there.
+    DynamicLibrary self(L"%app_full_name%");
+    EXPECT_NE(self.handle(), nullptr);
+    EXPECT_EQ(self.handle(), GetModuleHandleW(nullptr));
 }
 
 }

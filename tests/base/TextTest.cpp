@@ -17,6 +17,11 @@ struct IntCase {
     size_t consumed;    // characters before the returned position, when it succeeds
 };
 
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::wstring(c.text));
+}
+
 class ScanIntTest : public testing::TestWithParam<IntCase> { };
 
 TEST_P(ScanIntTest, FollowsTheLenientRules)
@@ -56,6 +61,11 @@ struct DoubleCase {
     bool succeeds;
     double expected; // from a preset of 7.5
 };
+
+void PrintTo(const DoubleCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::wstring(c.text));
+}
 
 class ScanDoubleTest : public testing::TestWithParam<DoubleCase> { };
 
