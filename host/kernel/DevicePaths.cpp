@@ -144,8 +144,8 @@ const std::string& host_state_folder()
 
 bool is_storage_card(std::wstring_view name)
 {
-    static const std::vector<std::wstring> cards = storage_card_names();
-    for (const auto& card : cards) {
+    // Read each time, so that the setting may change while the program runs, as cards come and go.
+    for (const auto& card : storage_card_names()) {
         if (equal_folded(card, name))
             return true;
     }

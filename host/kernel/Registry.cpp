@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    static std::string store_path() { return cehost::host_state_folder() + "/registry"; }
+    static std::string store_path() { return cehost::registry_store_path(); }
 
     static bool write_all(int fd, const std::vector<BYTE>& bytes)
     {

@@ -1,6 +1,7 @@
 #include "host/kernel/RegistryStore.h"
 
 #include "host/kernel/CaseTable.h"
+#include "host/kernel/DevicePaths.h"
 
 #include <winreg.h>
 
@@ -128,6 +129,11 @@ public:
     size_t position { 0 };
 };
 
+}
+
+std::string registry_store_path()
+{
+    return host_state_folder() + "/registry";
 }
 
 bool is_string_type(DWORD type)

@@ -33,6 +33,9 @@ using RegistryRoots = std::array<std::shared_ptr<RegistryKey>, registry_root_cou
 
 bool is_string_type(DWORD type);
 
+// The store file in the host state folder.
+std::string registry_store_path();
+
 // Serialises the roots; strings as 16-bit units.
 std::vector<BYTE> encode_registry(const RegistryRoots& roots);
 // False for a damaged store; `roots` is then left empty.
