@@ -1,3 +1,4 @@
+#include <cctype>
 #include "SkinTestSupport.h"
 
 #include <climits>
@@ -117,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(SkinHeader, ScaleChoice, testing::Values(
     ScaleCase { "height remainder counts once", { { 240, 300 }, { 239, 320 } }, 240, 320, true, 1, { 240, 300 } },
     // Products of these overflow 32 bits; negative sizes would otherwise fit every screen.
     ScaleCase { "huge sizes", { { INT_MAX, INT_MAX }, { INT_MIN, INT_MIN }, { -5, 100 }, { 100, 100 } }, 640, 480, true, 2, { 100, 100 } },
-    ScaleCase { "huge screen", { { 240, 320 } }, INT_MAX, INT_MAX, true, 2, { 240, 320 } }));
+    ScaleCase { "huge screen", { { 240, 320 } }, INT_MAX, INT_MAX, true, 2, { 240, 320 } }),
+    [](const testing::TestParamInfo<ScaleCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 struct HeaderFault {
     const char* what;
@@ -142,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(SkinHeader, DamagedHeader, testing::Values(
     HeaderFault { "unit after the name's NUL", 8 + 2 * 20, 'x' },
     HeaderFault { "name without NUL", 8 + 2 * 31, 'x' },
     HeaderFault { "unit after the devices' NUL", 476 + 2 * 5, 'S' },
-    HeaderFault { "devices without NUL", 476 + 2 * 31, 'P' }));
+    HeaderFault { "devices without NUL", 476 + 2 * 31, 'P' }),
+    [](const testing::TestParamInfo<HeaderFault>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(SkinHeader, NeedsAll540Bytes)
 {

@@ -1,3 +1,4 @@
+#include <cctype>
 #include "SkinTestSupport.h"
 
 namespace {
@@ -67,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(SkinFile, VariantChoice, testing::Values(
     VariantCase { "a full screen variant larger than the screen", L"Full", 1, { 240, 268 }, { 240, 300 }, false, L"Full" },
     VariantCase { "a variant without size when nothing else fits", L"FormMain", 1, { 100, 100 }, { 100, 100 }, false, L"FormMainNoSize" },
     VariantCase { "no such form", L"FormNone", 1, { 240, 268 }, { 240, 320 }, false, L"" },
-    VariantCase { "nothing fits", L"FormOther", 1, { 5, 5 }, { 5, 5 }, false, L"" }));
+    VariantCase { "nothing fits", L"FormOther", 1, { 5, 5 }, { 5, 5 }, false, L"" }),
+    [](const testing::TestParamInfo<VariantCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(SkinFile, OfEqualVariantsTheLastInPreOrderWins)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -84,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Skinc, RefusedSource, testing::Values(
     BadSource { "record outside a section", header + "int I 1\n", "test.skinsrc:4: a record belongs to a form, control or global section: put one before it" },
     BadSource { "control outside a form", header + "global G\n  control c\n", "test.skinsrc:5: a control belongs to a form: put a \"form NAME\" line before it" },
     BadSource { "unknown keyword", header + "colour C #000000\n", "test.skinsrc:4: unknown keyword \"colour\"" },
-    BadSource { "picture without mode", header + "image \"a\"\nform F\n  picture P \"a\" 0 0 0 0 1 1 1 1 both\n", "test.skinsrc:6: a picture ends in stretch or tile" }));
+    BadSource { "picture without mode", header + "image \"a\"\nform F\n  picture P \"a\" 0 0 0 0 1 1 1 1 both\n", "test.skinsrc:6: a picture ends in stretch or tile" }),
+    [](const testing::TestParamInfo<BadSource>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(Skinc, RefusesStringsBeyondTheFirst64KiB)
 {

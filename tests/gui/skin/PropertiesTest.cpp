@@ -1,0 +1,205 @@
+#include "gui/forms/LiveForms.h"
+#include "gui/graphics/BitmapRep.h"
+#include "gui/graphics/FontDesc.h"
+#include "gui/skin/Properties.h"
+#include "gui/skin/PropertiesImpl.h"
+#include "host/testing/DeviceFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Puts a fixture into the device root; its device path.
+std::wstring install(const std::string& fixture, const std::string& name)
+{
+    const fs::path target = fs::path(cehost::testing::device_root()) / name;
+    fs::copy_file(fs::path(SKIN_FIXTURES) / fixture, target, fs::copy_options::overwrite_existing);
+    return L"\\" + std::wstring(name.begin(), name.end());
+}
+
+std::wstring install_skin()
+{
+    install("red.bmp", "red.bmp");
+    return install("properties.skin", "main.skin");
+}
+
+const Point screen { 240, 320 };
+const Point work_area { 240, 268 };
+
+TEST(Properties, TypedGettersReturnRecordsOrDefaults)
+{
+    Properties properties(install_skin(), screen, work_area);
+    ASSERT_TRUE(properties.is_loaded());
+    EXPECT_EQ(properties.get_int(L"FormMain", L"btnPlay", L"TabOrder", 0), 7);
+    EXPECT_EQ(properties.get_int(L"FormMain", L"btnPlay", L"Missing", -3), -3);
+    EXPECT_EQ(properties.get_point(L"FormMain", L"btnPlay", L"Position", {}), (Point { 10, -20 }));
+    EXPECT_EQ(properties.get_string(L"FormMain", L"btnPlay", L"AnchorX", L""), L"MIN_SIDE");
+    EXPECT_EQ(properties.get_color(L"FormMain", L"btnPlay", L"TextColor", {}), (Color { 0x10, 0x20, 0x30, 0x40 }));
+    EXPECT_EQ(properties.get_color(L"FormMain", L"btnPlay", L"Missing", Color { 1, 2, 3, 4 }), (Color { 1, 2, 3, 4 }));
+    EXPECT_EQ(properties.get_int(L"", L"KindScroll", L"Width", 0), 12);
+    EXPECT_EQ(properties.get_form_int(L"FormMain", L"Columns", 0), 3);
+    EXPECT_EQ(properties.get_form_point(L"FormMain", L"Size", {}), (Point { 240, 268 }));
+    // An empty section name asks nothing and reports nothing.
+    EXPECT_EQ(properties.get_int(L"", L"", L"Width", 5), 5);
+    ASSERT_EQ(properties.pair_count(L"FormMain"), 1);
+    EXPECT_EQ(properties.pair_at(L"FormMain", 0), std::make_pair(std::wstring(L"btnPlay"), std::wstring(L"Auto.Button")));
+}
+
+TEST(Properties, ScaleTwoScalesStoredValuesNotDefaults)
+{
+    Properties properties(install_skin(), { 480, 640 }, { 480, 536 });
+    ASSERT_TRUE(properties.is_loaded());
+    EXPECT_EQ(properties.get_scale(), 2);
+    EXPECT_EQ(properties.get_scaled_int(L"FormMain", L"btnPlay", L"TabOrder", 7), 14);
+    EXPECT_EQ(properties.get_scaled_int(L"FormMain", L"btnPlay", L"Missing", 7), 7);
+    EXPECT_EQ(properties.get_int(L"FormMain", L"btnPlay", L"TabOrder", 0), 7);
+    EXPECT_EQ(properties.get_point(L"FormMain", L"btnPlay", L"Position", {}), (Point { 20, -40 }));
+    EXPECT_EQ(properties.get_point(L"FormMain", L"btnPlay", L"Missing", { 3, 4 }), (Point { 3, 4 }));
+    const Picture normal = properties.get_picture(L"FormMain", L"btnPlay", L"Normal", Picture());
+    EXPECT_EQ(normal.get_origin(), (Point { 2, 2 }));
+    EXPECT_EQ(normal.get_outer_corner(), (Point { 8, 8 }));
+}
+
+TEST(Properties, StringsPassThroughTheLanguageCursorsDoNot)
+{
+    Properties properties(install_skin(), screen, work_area);
+    const fs::path language = fs::path(cehost::testing::device_root()) / "German.lng";
+    std::ofstream(language) << "Play Spielen\nHAND Hand\nFallback Ersatz\n";
+    ASSERT_TRUE(properties.load_language(L"\\German.lng"));
+    EXPECT_EQ(properties.get_language_path(), L"\\German.lng");
+    EXPECT_EQ(properties.get_string(L"FormMain", L"btnPlay", L"Caption", L""), L"Spielen");
+    EXPECT_EQ(properties.get_string(L"FormMain", L"btnPlay", L"Missing", L"Fallback"), L"Fallback");
+    EXPECT_EQ(properties.translate(L"Nothing", L"default"), L"default");
+    EXPECT_EQ(properties.translate_key(L"Nothing"), L"Nothing");
+    EXPECT_NE(properties.get_cursor(L"FormMain", L"btnPlay", L"Cursor", Cursor()).get(), nullptr);
+    EXPECT_EQ(properties.get_cursor(L"FormMain", L"btnPlay", L"Cursor", Cursor()).get(), cursor_from_name(L"HAND"));
+    EXPECT_EQ(properties.get_cursor(L"FormMain", L"btnPlay", L"Pointer", Cursor()).get(), nullptr);
+}
+
+TEST(Properties, PicturesAndFontsShareTheListedEntries)
+{
+    Properties properties(install_skin(), screen, work_area);
+    ASSERT_TRUE(properties.is_loaded());
+    const Picture normal = properties.get_picture(L"FormMain", L"btnPlay", L"Normal", Picture());
+    const Picture background = properties.get_form_picture(L"FormMain", L"Background", Picture());
+    ASSERT_NE(normal.bitmap(), nullptr);
+    EXPECT_TRUE(normal.bitmap()->is_valid());
+    EXPECT_EQ(normal.bitmap(), background.bitmap());
+    EXPECT_FALSE(normal.is_stretched());
+    EXPECT_TRUE(background.is_stretched());
+    EXPECT_EQ(normal.get_inner_corner(), (Point { 2, 2 }));
+    EXPECT_EQ(background.get_outer_corner(), (Point { 6, 4 }));
+    // Points beyond the 6 x 4 image stay within it.
+    const Picture huge = properties.get_picture(L"FormMain", L"btnPlay", L"Huge", Picture());
+    EXPECT_LE(huge.get_outer_corner().x, 6);
+    EXPECT_LE(huge.get_outer_corner().y, 4);
+    const Font font = properties.get_font(L"FormMain", L"btnPlay", L"Font", Font());
+    EXPECT_NE(font.rep(), nullptr);
+    EXPECT_NE(Font(FontDesc(1)).rep(), font.rep());
+    FontDesc desc(1);
+    desc.parse(L"8 0 0 0 Tahoma");
+    EXPECT_EQ(Font(desc).rep(), font.rep());
+}
+
+TEST(Properties, ZipPackedSkinIsTheFirstSkinEntry)
+{
+    install("red.bmp", "red.bmp");
+    Properties packed(install("packed.zip", "packed.skin"), screen, work_area);
+    EXPECT_TRUE(packed.is_loaded());
+    EXPECT_TRUE(packed.check_version(L"Meloran_1.00", screen));
+    Properties without(install("no_skin.zip", "no_skin.skin"), screen, work_area);
+    EXPECT_FALSE(without.is_loaded());
+}
+
+TEST(Properties, DeflatedEntryEndsTheArchiveWalk)
+{
+    install("red.bmp", "red.bmp");
+    const std::wstring path = install("packed.zip", "packed.skin");
+    const fs::path host = fs::path(cehost::testing::device_root()) / "packed.skin";
+    // The first entry claims deflate while its sizes still agree.
+    std::fstream archive(host, std::ios::in | std::ios::out | std::ios::binary);
+    archive.seekp(8);
+    archive.put(8);
+    archive.close();
+    Properties properties(path, screen, work_area);
+    EXPECT_FALSE(properties.is_loaded());
+}
+
+TEST(Properties, UnusableSkinsAreNotLoaded)
+{
+    Properties missing(L"\\nothing.skin", screen, work_area);
+    EXPECT_FALSE(missing.is_loaded());
+    EXPECT_FALSE(missing.check_version(L"Meloran_1.00", screen));
+    // The skin without its picture beside it.
+    fs::remove(fs::path(cehost::testing::device_root()) / "red.bmp");
+    Properties no_picture(install("properties.skin", "alone.skin"), screen, work_area);
+    EXPECT_FALSE(no_picture.is_loaded());
+    Properties empty;
+    EXPECT_FALSE(empty.is_loaded());
+}
+
+TEST(Properties, CheckVersion)
+{
+    Properties properties(install_skin(), screen, work_area);
+    EXPECT_TRUE(properties.check_version(L"Meloran_1.00", screen));
+    EXPECT_TRUE(properties.check_version(L"Meloran_1.00", { 480, 640 }));
+    EXPECT_FALSE(properties.check_version(L"meloran_1.00", screen));
+    EXPECT_FALSE(properties.check_version(L"Meloran_1.0", screen));
+    EXPECT_FALSE(properties.check_version(L"Meloran_1.00", { 200, 300 }));
+}
+
+TEST(PropertiesDeath, LookupsInAMissingSkinFormOrControlAreFatal)
+{
+    install_skin();
+    EXPECT_DEATH({
+        Properties properties;
+        properties.get_int(L"FormMain", L"btnPlay", L"TabOrder", 0);
+    }, "");
+    EXPECT_DEATH({
+        Properties properties(L"\\main.skin", screen, work_area);
+        properties.get_int(L"FormMain", L"btnStop", L"TabOrder", 0);
+    }, "");
+    EXPECT_DEATH({
+        Properties properties(L"\\main.skin", screen, work_area);
+        properties.get_form_int(L"FormNone", L"Size", 0);
+    }, "");
+    EXPECT_DEATH({
+        Properties properties(L"\\main.skin", screen, work_area);
+        properties.get_int(L"", L"KindNone", L"Width", 0);
+    }, "");
+}
+
+class FakeForm : public LiveForm {
+public:
+    explicit FakeForm(Properties* properties) : properties(properties) { live_forms().push_back(this); }
+    ~FakeForm() override { std::erase(live_forms(), this); }
+    Properties* form_properties() const override { return properties; }
+    void reload() override { ++reloads; }
+
+    Properties* properties;
+    int reloads { 0 };
+};
+
+TEST(Properties, ReplacingSkinOrLanguageReloadsOnlyItsForms)
+{
+    Properties mine(install_skin(), screen, work_area);
+    Properties other;
+    FakeForm first(&mine);
+    FakeForm second(&other);
+    std::ofstream(fs::path(cehost::testing::device_root()) / "English.lng") << "Play Play\n";
+    EXPECT_FALSE(mine.load_language(L"\\Missing.lng"));
+    EXPECT_EQ(first.reloads, 0);
+    EXPECT_TRUE(mine.load_language(L"\\English.lng"));
+    EXPECT_EQ(first.reloads, 1);
+    mine.load_skin(L"\\nothing.skin", screen, work_area);
+    EXPECT_EQ(first.reloads, 2);
+    EXPECT_FALSE(mine.is_loaded());
+    EXPECT_EQ(second.reloads, 0);
+}
+
+}
