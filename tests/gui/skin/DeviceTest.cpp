@@ -1,0 +1,77 @@
+// The device kind and work area come from the system; these tests choose the device through the
+// host's settings before the first question about it.
+#include "SkinTestSupport.h"
+
+#include "gui/skin/Properties.h"
+#include "gui/skin/PropertiesImpl.h"
+#include "host/testing/DeviceFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string variants = R"(skin "Meloran_1.00"
+devices "%"
+design 240 320
+form FormMain
+  int Marker 1
+  point Size 240 268
+  string Devices "P"
+form FormMain_tall
+  int Marker 2
+  point Size 240 270
+  string Devices "PS"
+form FormMain_phone
+  int Marker 3
+  point Size 240 266
+  string Devices "S"
+form FormMain_phone_tall
+  int Marker 4
+  point Size 240 267
+  string Devices "S"
+)";
+
+std::wstring write_skin(const std::string& devices)
+{
+    std::string source = variants;
+    source.replace(source.find('%'), 1, devices);
+    const std::vector<uint8_t> bytes = compile_skin(source);
+    std::ofstream(std::filesystem::path(cehost::testing::device_root()) / "device.skin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return L"\\device.skin";
+}
+
+// Which variant fits the work area the system reports: each is a pixel taller than the last.
+int chosen_variant(PropertiesImpl& skin)
+{
+    int marker = 0;
+    skin.get_integer(skin.find_form_node(L"FormMain"), L"Marker", marker);
+    return marker;
+}
+
+TEST(SkinDevice, PocketPcWorkAreaLeavesTwoBars)
+{
+    setenv("CEHOST_DEVICE", "pocketpc", 1);
+    setenv("CEHOST_SCREEN", "240x320", 1);
+    Properties properties(write_skin("P"), { 240, 320 }, {});
+    ASSERT_TRUE(properties.is_loaded());
+    EXPECT_TRUE(properties.check_version(L"Meloran_1.00", { 240, 320 }));
+    EXPECT_EQ(chosen_variant(properties.skin_reader()), 1);
+}
+
+TEST(SkinDevice, SmartphoneTakesItsVariantAndRefusesPocketPcSkins)
+{
+    setenv("CEHOST_DEVICE", "smartphone", 1);
+    setenv("CEHOST_SCREEN", "240x320", 1);
+    Properties both(write_skin("SP"), { 240, 320 }, {});
+    ASSERT_TRUE(both.is_loaded());
+    EXPECT_TRUE(both.check_version(L"Meloran_1.00", { 240, 320 }));
+    EXPECT_EQ(chosen_variant(both.skin_reader()), 3);
+    Properties pocket_only(write_skin("P"), { 240, 320 }, {});
+    EXPECT_TRUE(pocket_only.is_loaded());
+    EXPECT_FALSE(pocket_only.check_version(L"Meloran_1.00", { 240, 320 }));
+}
+
+}
