@@ -440,16 +440,6 @@ typedef OSVERSIONINFOW* LPOSVERSIONINFOW;
 #define VER_PLATFORM_WIN32_CE 3
 BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 
-// Cursors and icons. The cursor is one for the whole device.
-#define IDC_ARROW MAKEINTRESOURCEW(32512)
-#define IDC_IBEAM MAKEINTRESOURCEW(32513)
-#define IDC_WAIT MAKEINTRESOURCEW(32514)
-#define IDI_APPLICATION MAKEINTRESOURCEW(32512)
-HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
-HCURSOR SetCursor(HCURSOR hCursor);
-HCURSOR GetCursor();
-HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
-
 // Popup menus.
 #define MF_STRING 0x0000
 #define MF_ENABLED 0x0000

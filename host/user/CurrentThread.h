@@ -3,7 +3,7 @@
 // out and GetCurrentThreadId returns.
 #include <windows.h>
 
-namespace host::user {
+namespace cehost::user {
 
 DWORD current_thread_id();
 

@@ -1,13 +1,12 @@
 #include "host/user/HostTime.h"
 
-#include <chrono>
+#include "host/kernel/HostClock.h"
 
-namespace host::user {
+namespace cehost::user {
 
 DWORD tick_now()
 {
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return DWORD(clock_ms());
 }
 
 }

@@ -2,7 +2,7 @@
 // The host clock as the window system reads it: message times, timers, double clicks and gestures.
 #include <windows.h>
 
-namespace host::user {
+namespace cehost::user {
 
 DWORD tick_now();
 

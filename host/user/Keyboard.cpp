@@ -1,7 +1,7 @@
 // Characters from key presses, as the device's keyboard driver makes them.
 #include "host/user/WindowManager.h"
 
-using namespace host::user;
+using namespace cehost::user;
 
 namespace {
 

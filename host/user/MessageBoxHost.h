@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace host::user {
+namespace cehost::user {
 
 // Shows the box as a window when a display or a test is there to answer it; false otherwise.
 bool run_message_box_window(HWND owner, const std::wstring& caption, const std::wstring& text, UINT type,

@@ -7,8 +7,9 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
+#include <string>
 
-namespace host::user {
+namespace cehost::user {
 
 // A message sent from another thread or process, waiting for the receiver to retrieve messages.
 struct SentMessage {
@@ -29,6 +30,7 @@ struct InputEvent {
     LPARAM lparam {};
     POINT pt {};
     DWORD time {};
+    std::wstring text; // composed text of an input-method result
 };
 
 class MessageQueue {
@@ -53,6 +55,8 @@ public:
     bool last_click_was_double { false };
     // Nonzero while a modal loop of the host (message box, popup menu) runs on this thread.
     int host_modal_depth {};
+    // The result string of the last retrieved WM_IME_COMPOSITION.
+    std::wstring ime_result;
     DWORD last_message_time {};
     POINT last_message_pt {};
 };

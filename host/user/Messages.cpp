@@ -1,13 +1,15 @@
 // Thread queues and message retrieval, sending and dispatch.
 #include "host/user/CurrentThread.h"
+#include "host/user/Display.h"
 #include "host/user/HostTime.h"
+#include "host/user/Input.h"
 #include "host/user/WindowManager.h"
 #include "host/user/WindowProcedures.h"
 
 #include <algorithm>
 #include <chrono>
 
-using namespace host::user;
+using namespace cehost::user;
 
 namespace {
 
@@ -24,6 +26,17 @@ bool post_to(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM
 
 void wait_for_work(std::unique_lock<std::mutex>& held, MessageQueue& queue)
 {
+    auto& display = Display::instance();
+    held.unlock();
+    bool interactive = display.interactive();
+    if (interactive)
+        display.pump();
+    held.lock();
+    if (interactive) {
+        // The window's events do not wake the queue; look at them often.
+        queue.signal.wait_for(held, std::chrono::milliseconds(10));
+        return;
+    }
     long delay = wm().next_timer_delay(queue.thread_id);
     if (delay < 0)
         queue.signal.wait_for(held, std::chrono::milliseconds(200));
@@ -93,8 +106,14 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     std::unique_lock held(manager.lock);
     MessageQueue& queue = manager.own_queue();
     for (;;) {
-        if (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
+        if (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+            held.unlock();
+            bool taken = act_on_retrieved(*lpMsg);
+            held.lock();
+            if (taken)
+                continue;
             return lpMsg->message != WM_QUIT;
+        }
         if (run_idle_hook(held, queue))
             continue;
         if (!has_work(queue))
@@ -107,7 +126,17 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     auto& manager = wm();
     std::unique_lock held(manager.lock);
     MessageQueue& queue = manager.own_queue();
-    return manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
+    bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+    while (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
+        if (!remove)
+            return TRUE;
+        held.unlock();
+        bool taken = act_on_retrieved(*lpMsg);
+        held.lock();
+        if (!taken)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL WaitMessage()

@@ -1,6 +1,6 @@
 #include "host/user/Text.h"
 
-namespace host::user {
+namespace cehost::user {
 
 std::string to_utf8(const std::wstring& text)
 {

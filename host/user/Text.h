@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace host::user {
+namespace cehost::user {
 
 std::string to_utf8(const std::wstring& text);
 std::wstring from_utf8(const std::string& text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host::user {
+namespace cehost::user {
 
 struct WindowClass {
     std::wstring name;
@@ -23,6 +23,7 @@ struct WindowTimer {
     UINT_PTR id {};
     UINT elapse {};
     DWORD due {};
+    TIMERPROC callback {};
 };
 
 struct Window {
@@ -35,6 +36,7 @@ struct Window {
     DWORD ex_style {};
     HWND parent {}; // the parent of a child window
     HWND owner {};  // the owner of a top-level window
+    HWND companion_of {}; // the window a shell bar belongs to: it stays above it and goes with it
     RECT rect {};   // screen coordinates for a top-level window, parent client coordinates for a child
     LONG_PTR user_data {};
     LONG_PTR id {};

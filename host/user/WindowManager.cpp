@@ -2,11 +2,12 @@
 
 #include "host/user/CurrentThread.h"
 #include "host/user/HostTime.h"
+#include "host/user/Input.h"
 
 #include <algorithm>
 #include <unistd.h>
 
-namespace host::user {
+namespace cehost::user {
 
 namespace {
 
@@ -54,6 +55,7 @@ MessageQueue& WindowManager::own_queue()
     if (!slot) {
         slot = std::make_unique<MessageQueue>(id);
         queue_owner.thread_id = id;
+        install_input_routing();
     }
     return *slot;
 }
@@ -172,7 +174,7 @@ bool WindowManager::take_input(MessageQueue& queue, MSG& out, HWND filter, UINT 
         return false;
     for (auto it = queue.input.begin(); it != queue.input.end();) {
         MSG routed {};
-        if (!route_input(queue, *it, routed)) {
+        if (!route_input(queue, *it, routed, false)) {
             // Aimed at no window or at a disabled one: the device drops it.
             it = queue.input.erase(it);
             continue;
@@ -181,9 +183,11 @@ bool WindowManager::take_input(MessageQueue& queue, MSG& out, HWND filter, UINT 
             ++it;
             continue;
         }
-        out = routed;
-        if (remove)
+        if (remove) {
+            route_input(queue, *it, routed, true);
             queue.input.erase(it);
+        }
+        out = routed;
         return true;
     }
     return false;
@@ -221,7 +225,8 @@ bool WindowManager::take_timer(MessageQueue& queue, MSG& out, HWND filter, UINT 
     }
     if (!best_timer)
         return false;
-    out = MSG { best->handle, WM_TIMER, best_timer->id, 0, now, queue.last_message_pt };
+    out = MSG { best->handle, WM_TIMER, best_timer->id, reinterpret_cast<LPARAM>(best_timer->callback), now,
+               queue.last_message_pt };
     // One pending WM_TIMER per timer: the next one is due a full period after this one is taken.
     if (remove)
         best_timer->due = now + best_timer->elapse;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace host::user {
+namespace cehost::user {
 
 class WindowManager {
 public:
@@ -45,7 +45,10 @@ public:
     HWND focus {};
     HWND capture {};
     HWND foreground {};
-    HCURSOR cursor {};
+    // While a host popup menu tracks, keys go to it whatever has the focus.
+    HWND key_grab {};
+    // Device contexts lent out on window surfaces, retargeted when a window's size changes.
+    std::unordered_map<HDC, HWND> window_dcs;
     UINT double_click_time { 500 };
     int double_click_distance { 4 };
     // Called on a thread whose GetMessageW would block; true when it made something to do. Tests use
@@ -53,7 +56,7 @@ public:
     std::function<bool()> idle_hook;
     DWORD idle_hook_thread {};
     // Routes a stylus or key event to its window at retrieval; installed by the window layer.
-    std::function<bool(MessageQueue&, const InputEvent&, MSG&)> route_input;
+    std::function<bool(MessageQueue&, const InputEvent&, MSG&, bool commit)> route_input;
 
 private:
     WindowManager() = default;

@@ -2,7 +2,7 @@
 // Calls into window procedures, always made without the window manager's lock.
 #include <windows.h>
 
-namespace host::user {
+namespace cehost::user {
 
 // The window's current GWL_WNDPROC; 0 for a stale handle.
 LRESULT call_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -14,7 +14,7 @@ namespace {
 
 DWORD own_id()
 {
-    return host::user::current_thread_id();
+    return cehost::user::current_thread_id();
 }
 
 // Makes the calling thread's queue exist.

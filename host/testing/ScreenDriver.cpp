@@ -1,0 +1,554 @@
+#include "host/testing/ScreenDriver.h"
+
+#include "host/gdi/HostSurface.h"
+#include "host/kernel/HostClock.h"
+#include "host/user/DeviceProfile.h"
+#include "host/user/HostMessages.h"
+#include "host/user/HostTime.h"
+#include "host/user/Input.h"
+#include "host/user/MenuBar.h"
+#include "host/user/Responders.h"
+#include "host/user/Screen.h"
+#include "host/user/ShellState.h"
+#include "host/user/WindowManager.h"
+#include "host/user/WindowOperations.h"
+
+#include <wingdi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+namespace cehost::testing {
+
+using namespace cehost::user;
+
+namespace {
+
+DWORD now()
+{
+    return tick_now();
+}
+
+struct IdleSteps {
+    std::deque<std::function<void()>> steps;
+    int budget {};
+    int idle_calls {};
+    bool exhausted { false };
+};
+
+IdleSteps& idle_steps()
+{
+    static auto* steps = new IdleSteps;
+    return *steps;
+}
+
+bool on_idle()
+{
+    IdleSteps& idle = idle_steps();
+    if (!idle.steps.empty()) {
+        auto step = std::move(idle.steps.front());
+        idle.steps.pop_front();
+        idle.idle_calls = 0;
+        step();
+        return true;
+    }
+    if (++idle.idle_calls <= idle.budget)
+        return false;
+    // Nothing is left to do and the program still waits: end its loops rather than hang.
+    idle.exhausted = true;
+    PostQuitMessage(0);
+    return true;
+}
+
+HWND front_form()
+{
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    HWND front = manager.foreground;
+    if (Window* w = manager.find_live(front); w && w->companion_of)
+        front = w->companion_of;
+    return front;
+}
+
+void append_be32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xFF);
+}
+
+uint32_t crc32(const std::string& data, size_t from)
+{
+    static uint32_t table[256] = {};
+    if (!table[1])
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = from; i < data.size(); ++i)
+        c = table[(c ^ uint8_t(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void append_chunk(std::string& out, const char* type, const std::string& body)
+{
+    append_be32(out, uint32_t(body.size()));
+    size_t start = out.size();
+    out += type;
+    out += body;
+    append_be32(out, crc32(out, start));
+}
+
+// A PNG of 8-bit RGB rows in stored (uncompressed) deflate blocks: no compressor needed.
+std::string encode_png(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    std::string raw;
+    raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+    for (int y = 0; y < height; ++y) {
+        raw += char(0);
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = pixels[size_t(y) * width + x];
+            raw += char((p >> 16) & 0xFF);
+            raw += char((p >> 8) & 0xFF);
+            raw += char(p & 0xFF);
+        }
+    }
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        z += char(at + n >= raw.size() ? 1 : 0);
+        z += char(n & 0xFF);
+        z += char(n >> 8);
+        z += char(~n & 0xFF);
+        z += char((~n >> 8) & 0xFF);
+        z.append(raw, at, n);
+        if (raw.empty())
+            break;
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    append_be32(z, (b << 16) | a);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    append_be32(header, uint32_t(width));
+    append_be32(header, uint32_t(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", z);
+    append_chunk(png, "IEND", "");
+    return png;
+}
+
+}
+
+void pointer_down(int x, int y)
+{
+    inject_pointer(WM_LBUTTONDOWN, POINT { x, y }, now());
+}
+
+void pointer_move(int x, int y)
+{
+    inject_pointer(WM_MOUSEMOVE, POINT { x, y }, now());
+}
+
+void pointer_up(int x, int y)
+{
+    inject_pointer(WM_LBUTTONUP, POINT { x, y }, now());
+}
+
+void tap(int x, int y)
+{
+    pointer_down(x, y);
+    pointer_up(x, y);
+}
+
+void double_tap(int x, int y, unsigned gap_ms)
+{
+    DWORD t = now();
+    inject_pointer(WM_LBUTTONDOWN, POINT { x, y }, t);
+    inject_pointer(WM_LBUTTONUP, POINT { x, y }, t);
+    inject_pointer(WM_LBUTTONDOWN, POINT { x, y }, t + gap_ms);
+    inject_pointer(WM_LBUTTONUP, POINT { x, y }, t + gap_ms);
+}
+
+void hold(int x, int y, unsigned ms)
+{
+    DWORD t = now();
+    inject_pointer(WM_LBUTTONDOWN, POINT { x, y }, t);
+    inject_pointer(WM_LBUTTONUP, POINT { x, y }, t + ms);
+}
+
+void drag(int from_x, int from_y, int to_x, int to_y, int steps)
+{
+    DWORD t = now();
+    steps = std::max(steps, 1);
+    inject_pointer(WM_LBUTTONDOWN, POINT { from_x, from_y }, t);
+    for (int i = 1; i <= steps; ++i)
+        inject_pointer(WM_MOUSEMOVE,
+                       POINT { from_x + (to_x - from_x) * i / steps, from_y + (to_y - from_y) * i / steps },
+                       t + DWORD(i * 10));
+    inject_pointer(WM_LBUTTONUP, POINT { to_x, to_y }, t + DWORD(steps * 10));
+}
+
+void key_down(WPARAM vk)
+{
+    inject_key(vk, true, now());
+}
+
+void key_up(WPARAM vk)
+{
+    inject_key(vk, false, now());
+}
+
+void press_key(WPARAM vk)
+{
+    key_down(vk);
+    key_up(vk);
+}
+
+void type(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        bool upper = c >= L'A' && c <= L'Z';
+        if ((c >= L'a' && c <= L'z') || upper) {
+            if (upper)
+                key_down(VK_SHIFT);
+            press_key(WPARAM(upper ? c : c - 32));
+            if (upper)
+                key_up(VK_SHIFT);
+        } else if ((c >= L'0' && c <= L'9') || c == L' ') {
+            press_key(WPARAM(c));
+        } else {
+            inject_char(c, now());
+        }
+    }
+}
+
+void type_composed(const std::wstring& text)
+{
+    inject_composition(text, now());
+}
+
+void press_soft_key(int index)
+{
+    press_key(index == 0 ? VK_F1 : VK_F2);
+}
+
+void press_back()
+{
+    press_key(VK_ESCAPE);
+}
+
+void press_done()
+{
+    RECT done = Screen::instance().done_button();
+    if (IsRectEmpty(&done))
+        return;
+    tap((done.left + done.right) / 2, (done.top + done.bottom) / 2);
+}
+
+void press_menu_button(int index)
+{
+    HWND form = front_form();
+    HWND bar = nullptr;
+    {
+        auto& manager = wm();
+        std::lock_guard guard(manager.lock);
+        bar = menu_bar_of(form);
+    }
+    if (bar)
+        PostMessageW(bar, WM_HOST_PRESS_BUTTON, WPARAM(index), 0);
+}
+
+void choose_popup_item(UINT id)
+{
+    std::lock_guard guard(wm().lock);
+    Responders::instance().popup_answers.push_back(PopupAnswer { PopupAnswer::by_id, id, {} });
+}
+
+void choose_popup_item(const std::wstring& text)
+{
+    std::lock_guard guard(wm().lock);
+    Responders::instance().popup_answers.push_back(PopupAnswer { PopupAnswer::by_text, 0, text });
+}
+
+void dismiss_popup()
+{
+    std::lock_guard guard(wm().lock);
+    Responders::instance().popup_answers.push_back(PopupAnswer {});
+}
+
+void answer_message_box(int answer)
+{
+    std::lock_guard guard(wm().lock);
+    Responders::instance().message_box_answers.push_back(answer);
+}
+
+void keep_modal_windows_open(bool keep)
+{
+    std::lock_guard guard(wm().lock);
+    Responders::instance().keep_open = keep;
+}
+
+std::vector<MessageBoxShown> message_boxes()
+{
+    std::lock_guard guard(wm().lock);
+    std::vector<MessageBoxShown> out;
+    for (auto& r : Responders::instance().message_boxes)
+        out.push_back(MessageBoxShown { r.owner, r.caption, r.text, r.type, r.answer });
+    return out;
+}
+
+std::vector<PopupShown> popups()
+{
+    std::lock_guard guard(wm().lock);
+    std::vector<PopupShown> out;
+    for (auto& r : Responders::instance().popups)
+        out.push_back(PopupShown { r.owner, r.at, r.flags, r.labels, r.result });
+    return out;
+}
+
+bool run_until_idle(int budget)
+{
+    MSG msg;
+    for (int n = 0; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        if (n >= budget)
+            return false;
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            return true;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+bool advance(unsigned ms, int budget)
+{
+    uint64_t target = clock_ms() + ms;
+    for (;;) {
+        if (!run_until_idle(budget))
+            return false;
+        long delay = 0;
+        {
+            auto& manager = wm();
+            std::lock_guard guard(manager.lock);
+            delay = manager.next_timer_delay(GetCurrentThreadId());
+        }
+        uint64_t stop = delay < 0 ? target : std::min<uint64_t>(target, clock_ms() + uint64_t(std::max(delay, 1L)));
+        set_manual_clock(stop);
+        if (stop >= target)
+            return run_until_idle(budget);
+    }
+}
+
+void run_when_idle(std::vector<std::function<void()>> steps, int idle_budget)
+{
+    IdleSteps& idle = idle_steps();
+    idle.steps.assign(steps.begin(), steps.end());
+    idle.budget = idle_budget;
+    idle.idle_calls = 0;
+    idle.exhausted = false;
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    manager.idle_hook = on_idle;
+    manager.idle_hook_thread = GetCurrentThreadId();
+}
+
+bool idle_budget_exhausted()
+{
+    return idle_steps().exhausted;
+}
+
+void stop_idle_steps()
+{
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    manager.idle_hook = nullptr;
+    idle_steps().steps.clear();
+}
+
+std::vector<uint32_t> screenshot(int* width, int* height)
+{
+    auto& screen = Screen::instance();
+    std::vector<uint32_t> pixels = screen.compose();
+    if (width)
+        *width = screen.width();
+    if (height)
+        *height = screen.height();
+    return pixels;
+}
+
+uint32_t screen_pixel(int x, int y)
+{
+    int w = 0, h = 0;
+    auto pixels = screenshot(&w, &h);
+    return x >= 0 && y >= 0 && x < w && y < h ? pixels[size_t(y) * w + x] : 0xFFFFFFFFu;
+}
+
+bool save_screenshot_png(const std::string& path)
+{
+    int w = 0, h = 0;
+    auto pixels = screenshot(&w, &h);
+    std::string png = encode_png(pixels, w, h);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::vector<WindowShown> windows()
+{
+    std::vector<HWND> order;
+    {
+        auto& manager = wm();
+        std::lock_guard guard(manager.lock);
+        order = manager.z_order;
+    }
+    std::vector<WindowShown> out;
+    for (HWND hwnd : order) {
+        WindowShown shown;
+        shown.hwnd = hwnd;
+        auto& manager = wm();
+        std::lock_guard guard(manager.lock);
+        Window* w = manager.find_live(hwnd);
+        if (!w)
+            continue;
+        shown.class_name = w->window_class->name;
+        shown.title = w->text;
+        shown.owner = w->owner;
+        shown.visible = manager.visible(hwnd);
+        shown.enabled = manager.enabled(hwnd);
+        shown.rect = w->rect;
+        out.push_back(shown);
+    }
+    return out;
+}
+
+HWND find_window(const std::wstring& class_name)
+{
+    for (auto& w : windows())
+        if (w.class_name == class_name)
+            return w.hwnd;
+    return nullptr;
+}
+
+std::vector<MenuBarButtonShown> menu_bar_buttons(HWND window)
+{
+    if (!window)
+        window = front_form();
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    std::vector<MenuBarButtonShown> out;
+    MenuBarState* state = menu_bar_state(menu_bar_of(window));
+    if (!state)
+        return out;
+    for (auto& b : state->buttons)
+        out.push_back(MenuBarButtonShown { b.command, b.text, b.state, b.style,
+                                           (b.style & 0x08) ? reinterpret_cast<HMENU>(b.data) : nullptr });
+    return out;
+}
+
+std::vector<std::wstring> soft_keys(HWND window)
+{
+    std::vector<std::wstring> out;
+    for (auto& b : menu_bar_buttons(window))
+        if (!(b.style & 0x01) && out.size() < 2)
+            out.push_back(b.text);
+    return out;
+}
+
+bool done_button_shown(HWND window)
+{
+    std::lock_guard guard(wm().lock);
+    return ShellState::instance().done_button_shown(window);
+}
+
+DWORD full_screen_flags(HWND window)
+{
+    std::lock_guard guard(wm().lock);
+    return ShellState::instance().full_screen_flags(window);
+}
+
+int navigate_back_count()
+{
+    std::lock_guard guard(wm().lock);
+    return ShellState::instance().navigate_back_count;
+}
+
+std::vector<std::pair<HWND, DWORD>> sip_preferences()
+{
+    std::lock_guard guard(wm().lock);
+    return ShellState::instance().sip_preferences;
+}
+
+void set_sip(bool up)
+{
+    auto& device = DeviceProfile::instance();
+    if (device.sip_up == up)
+        return;
+    device.sip_up = up;
+    shell_broadcast(WM_WININICHANGE, SPI_SETSIPINFO, 0);
+}
+
+void make_sip_info_fail(bool fail)
+{
+    DeviceProfile::instance().sip_info_fails = fail;
+}
+
+void set_screen(int width, int height)
+{
+    cehost::set_screen_size(width, height);
+    int b = DeviceProfile::instance().bar_height();
+    std::vector<HWND> bars;
+    {
+        auto& manager = wm();
+        std::lock_guard guard(manager.lock);
+        for (HWND top : manager.z_order)
+            if (menu_bar_owner(top))
+                bars.push_back(top);
+    }
+    for (HWND bar : bars)
+        SetWindowPos(bar, nullptr, 0, height - b, width, b, SWP_NOZORDER | SWP_NOACTIVATE);
+    screen_changed();
+    shell_broadcast(WM_WININICHANGE, SETTINGCHANGE_RESET, 0);
+}
+
+void set_foreground_other_app()
+{
+    activate_other_program();
+}
+
+void send_close(HWND window)
+{
+    PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+HCURSOR current_cursor()
+{
+    return GetCursor();
+}
+
+void set_double_click(UINT time_ms, int distance)
+{
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    manager.double_click_time = time_ms;
+    manager.double_click_distance = distance;
+}
+
+void set_hold_time(UINT ms)
+{
+    cehost::user::set_hold_time(ms);
+}
+
+}

@@ -1,0 +1,43 @@
+#include "host/user/Display.h"
+
+#include "host/kernel/Settings.h"
+#include "host/user/SdlDisplay.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace cehost::user {
+
+namespace {
+
+bool wants_window()
+{
+    std::string setting = host_setting("DISPLAY", "");
+    if (setting == "sdl")
+        return true;
+    if (setting == "headless")
+        return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}
+
+Display& Display::instance()
+{
+    static auto* display = new Display;
+    return *display;
+}
+
+bool Display::interactive()
+{
+    static const bool window = wants_window();
+    return window && SdlDisplay::instance().usable();
+}
+
+void Display::pump()
+{
+    if (interactive())
+        SdlDisplay::instance().pump();
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Where the device screen is shown. CEHOST_DISPLAY=sdl shows it in a window, zoomed by CEHOST_ZOOM
+// (default 2), with the mouse as the stylus and the keyboard as the device's keys; headless shows
+// it nowhere. Without the setting the window is used when a display is present.
+#include <windows.h>
+
+namespace cehost::user {
+
+class Display {
+public:
+    static Display& instance();
+
+    // A person looks at the screen and answers message boxes and menus.
+    bool interactive();
+    // On the thread that owns the windows: takes the window's events as device input and shows
+    // what changed. Returns at once when headless.
+    void pump();
+};
+
+}

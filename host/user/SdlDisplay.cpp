@@ -1,0 +1,183 @@
+#include "host/user/SdlDisplay.h"
+
+#include "host/kernel/Settings.h"
+#include "host/user/CurrentThread.h"
+#include "host/user/HostTime.h"
+#include "host/user/Input.h"
+#include "host/user/Screen.h"
+#include "host/user/Text.h"
+#include "host/user/WindowManager.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace cehost::user {
+
+namespace {
+
+WPARAM virtual_key(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return WPARAM('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return WPARAM('0' + (key - SDLK_0));
+    switch (key) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_F1: return VK_F1;
+    case SDLK_F2: return VK_F2;
+    case SDLK_F3: return VK_F3;
+    case SDLK_F4: return VK_F4;
+    default: return 0;
+    }
+}
+
+// Letters, digits and the space come from the key itself through TranslateMessage.
+bool made_by_key(const std::wstring& text)
+{
+    return text.size() == 1 && ((text[0] >= L'a' && text[0] <= L'z') || (text[0] >= L'A' && text[0] <= L'Z') ||
+                                (text[0] >= L'0' && text[0] <= L'9') || text[0] == L' ');
+}
+
+}
+
+SdlDisplay& SdlDisplay::instance()
+{
+    static auto* display = new SdlDisplay;
+    return *display;
+}
+
+bool SdlDisplay::usable()
+{
+    if (!tried) {
+        tried = true;
+        opened = open();
+    }
+    return opened;
+}
+
+bool SdlDisplay::open()
+{
+    int z = std::atoi(host_setting("ZOOM", "2").c_str());
+    zoom = z >= 1 && z <= 8 ? z : 2;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SIZE screen = screen_size();
+    auto* w = SDL_CreateWindow("Meloran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx * zoom,
+                               screen.cy * zoom, 0);
+    if (!w) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    auto* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    window = w;
+    renderer = r;
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlDisplay::present()
+{
+    const auto& pixels = Screen::instance().compose();
+    int w = Screen::instance().width(), h = Screen::instance().height();
+    auto* r = static_cast<SDL_Renderer*>(renderer);
+    if (!texture || w != texture_width || h != texture_height) {
+        if (texture)
+            SDL_DestroyTexture(static_cast<SDL_Texture*>(texture));
+        texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_width = w;
+        texture_height = h;
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window), w * zoom, h * zoom);
+    }
+    if (!texture)
+        return;
+    SDL_UpdateTexture(static_cast<SDL_Texture*>(texture), nullptr, pixels.data(), w * 4);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, static_cast<SDL_Texture*>(texture), nullptr, nullptr);
+    SDL_RenderPresent(r);
+}
+
+void SdlDisplay::pump()
+{
+    if (!usable())
+        return;
+    DWORD self = current_thread_id();
+    if (!owner_thread)
+        owner_thread = self;
+    if (owner_thread != self)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        DWORD now = tick_now();
+        switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT)
+                break;
+            stylus_down = event.type == SDL_MOUSEBUTTONDOWN;
+            inject_pointer(stylus_down ? WM_LBUTTONDOWN : WM_LBUTTONUP,
+                           POINT { event.button.x / zoom, event.button.y / zoom }, now);
+            break;
+        case SDL_MOUSEMOTION:
+            if (stylus_down)
+                inject_pointer(WM_MOUSEMOVE, POINT { event.motion.x / zoom, event.motion.y / zoom }, now);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (WPARAM vk = virtual_key(event.key.keysym.sym))
+                inject_key(vk, event.type == SDL_KEYDOWN, now);
+            break;
+        case SDL_TEXTINPUT: {
+            std::wstring text = from_utf8(event.text.text);
+            if (made_by_key(text))
+                break;
+            if (text.size() == 1)
+                inject_char(text[0], now);
+            else if (!text.empty())
+                inject_composition(text, now);
+            break;
+        }
+        case SDL_QUIT:
+            // Closing the window asks the program to quit.
+            PostThreadMessageW(self, WM_QUIT, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            Screen::instance().mark_changed();
+            break;
+        default:
+            break;
+        }
+    }
+    if (Screen::instance().changed())
+        present();
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The device screen in an SDL window, for a person: the mouse is the stylus, the keyboard the
+// device's keys (arrows, Enter as action, F1 and F2 the soft keys, Escape Back), typed text the
+// characters.
+#include <windows.h>
+
+namespace cehost::user {
+
+class SdlDisplay {
+public:
+    static SdlDisplay& instance();
+
+    // Whether the window could be opened; tried once.
+    bool usable();
+    // Takes the window's events and shows the screen when it changed. Only the first thread that
+    // calls it drives the window.
+    void pump();
+
+private:
+    SdlDisplay() = default;
+    bool open();
+    void present();
+
+    bool tried { false };
+    bool opened { false };
+    DWORD owner_thread {};
+    int zoom { 2 };
+    bool stylus_down { false };
+    void* window {};
+    void* renderer {};
+    void* texture {};
+    int texture_width {};
+    int texture_height {};
+};
+
+}
