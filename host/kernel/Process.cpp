@@ -17,21 +17,23 @@ DWORD GetCurrentProcessId()
     return DWORD(getpid());
 }
 
-// The device ends the process at once: no destructors, no handlers; only what the C library still
-// holds for standard output and error is written first.
+// The process ends at once, as on the device: no destructors and no exit handlers run, so that
+// workers still running cannot meet torn-down objects. What the C library holds for standard output
+// is written first, as the device's runtime does for its own streams.
 void ExitProcess(UINT uExitCode)
 {
     std::fflush(nullptr);
     _exit(int(uExitCode));
 }
 
+// Termination writes nothing more at all.
 BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode)
 {
     if (hProcess != GetCurrentProcess()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    ExitProcess(uExitCode);
+    _exit(int(uExitCode));
 }
 
 void OutputDebugStringW(LPCWSTR lpOutputString)

@@ -235,7 +235,8 @@ LONG deliver_value(const RegistryValue& value, LPDWORD type, LPBYTE data, LPDWOR
         return ERROR_SUCCESS;
     if (room < needed)
         return ERROR_MORE_DATA;
-    std::memcpy(data, value.data.data(), needed);
+    if (needed > 0)
+        std::memcpy(data, value.data.data(), needed);
     return ERROR_SUCCESS;
 }
 

@@ -42,8 +42,9 @@ public:
             text(value.name.data(), value.name.size());
             u32(value.type);
             if (is_string_type(value.type)) {
-                std::vector<wchar_t> units(value.data.size() / sizeof(wchar_t));
-                std::memcpy(units.data(), value.data.data(), units.size() * sizeof(wchar_t));
+                std::wstring units(value.data.size() / sizeof(wchar_t), L'\0');
+                if (!units.empty())
+                    std::memcpy(units.data(), value.data.data(), units.size() * sizeof(wchar_t));
                 text(units.data(), units.size());
             } else {
                 u32(uint32_t(value.data.size()));
@@ -92,7 +93,8 @@ public:
             if (!text(units))
                 return false;
             value.data.resize(units.size() * sizeof(wchar_t));
-            std::memcpy(value.data.data(), units.data(), value.data.size());
+            if (!units.empty())
+                std::memcpy(value.data.data(), units.data(), value.data.size());
             return true;
         }
         uint32_t size = 0;
