@@ -41,7 +41,9 @@ std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bits_per_pixel
 std::unique_ptr<Bitmap> Bitmap::create_dib(const BITMAPINFO& info)
 {
     const BITMAPINFOHEADER& h = info.bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes > 1 || h.biHeight == INT32_MIN)
+    // The colour table follows the header at biSize; the largest header the platform knows is
+    // the 124-byte fifth version.
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biPlanes > 1 || h.biHeight == INT32_MIN)
         return nullptr;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
         return nullptr;

@@ -30,8 +30,10 @@ DWORD read_stream(LPSTR buffer, DWORD size, LPARAM param)
 {
     auto* s = reinterpret_cast<Stream*>(param);
     size_t n = std::min({ size_t(size), s->piece, s->bytes.size() - s->position });
-    if (n == 0)
+    if (n == 0) {
         s->calls_after_end++;
+        return 0;
+    }
     std::memcpy(buffer, s->bytes.data() + s->position, n);
     s->position += n;
     return DWORD(n);
