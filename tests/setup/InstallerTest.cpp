@@ -74,10 +74,12 @@ void seed_registry(Seed seed)
         testing::ExitedWithCode(0), "");
 }
 
+// The library stays mapped after dlclose, as in an installer that ends soon after: the values it
+// keeps for its whole life stay reachable.
 class SetupLibrary {
 public:
     SetupLibrary()
-        : handle(dlopen(SETUP_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL))
+        : handle(dlopen(SETUP_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
     {
     }
     ~SetupLibrary()
