@@ -13,9 +13,10 @@ struct Table {
     uintptr_t next { 0x10000 };
 };
 
+// Never destroyed: objects may be released by other static objects while the process ends.
 Table& table()
 {
-    static Table instance;
+    static Table& instance = *new Table;
     return instance;
 }
 
@@ -23,7 +24,7 @@ Table& table()
 
 std::recursive_mutex& gdi_lock()
 {
-    static std::recursive_mutex lock;
+    static std::recursive_mutex& lock = *new std::recursive_mutex;
     return lock;
 }
 

@@ -30,7 +30,7 @@ struct ResourceTable {
 
 ResourceTable& resources()
 {
-    static ResourceTable table;
+    static ResourceTable& table = *new ResourceTable;
     return table;
 }
 

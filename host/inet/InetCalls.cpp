@@ -24,7 +24,8 @@ struct HandleTable {
 
 HandleTable& handles()
 {
-    static HandleTable table;
+    // Never destroyed, like the handles a program may close while it ends.
+    static HandleTable& table = *new HandleTable;
     return table;
 }
 
