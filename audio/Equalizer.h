@@ -19,8 +19,8 @@ public:
 
     // Parameters outside the range in which the filter is stable and its sums fit are brought to
     // the nearest usable value before the design.
-    static constexpr double min_frequency = 10.0;
-    static constexpr double min_width = 0.05;
+    static constexpr double min_frequency = 20.0;
+    static constexpr double min_width = 0.1;
     static constexpr double max_width = 8.0;
     static constexpr double max_gain = 24.0;
 

@@ -1,0 +1,171 @@
+#include "AudioTestSupport.h"
+
+#include "audio/Equalizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::vector<int16_t> sine(int frames, double hz, int rate, double amplitude, int channels = 1)
+{
+    std::vector<int16_t> samples;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * f / rate))));
+    return samples;
+}
+
+std::vector<int16_t> samples_of(const PCMBlock& block)
+{
+    PCMData data;
+    data.bytes.assign(block.data.data(), block.data.data() + block.data.length());
+    return data.samples16();
+}
+
+// Pulls `blocks` through the equalizer, each `frames` long, from the given samples (then silence).
+std::vector<int16_t> run(Equalizer& eq, const std::vector<int16_t>& input, int frames, int rate, int channels = 1)
+{
+    ScriptedSource source;
+    for (size_t at = 0; at < input.size(); at += static_cast<size_t>(frames) * channels) {
+        auto end = input.begin() + static_cast<long>(std::min(input.size(), at + static_cast<size_t>(frames) * channels));
+        source.blocks.push_back(make_block(std::vector<int16_t>(input.begin() + static_cast<long>(at), end), channels, rate));
+    }
+    connect_nodes<PCMBlock>(&source, &eq);
+    std::vector<int16_t> out;
+    for (;;) {
+        PCMBlock block;
+        eq.pull(block, frames);
+        if (block.empty())
+            break;
+        std::vector<int16_t> s = samples_of(block);
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    connect_nodes<PCMBlock>(&source, nullptr);
+    return out;
+}
+
+int peak(const std::vector<int16_t>& s, size_t from, size_t to)
+{
+    int p = 0;
+    for (size_t i = from; i < std::min(to, s.size()); ++i)
+        p = std::max(p, std::abs(static_cast<int>(s[i])));
+    return p;
+}
+
+TEST(EqualizerTest, GainZeroAndBandOffPassTheVeryBlock)
+{
+    struct Case {
+        double frequency, gain;
+        int rate;
+    } cases[] = { { 1000, 0, 44100 }, { 10000, 6, 11025 }, { 30000, 6, 44100 } };
+    for (const Case& c : cases) {
+        Equalizer eq;
+        eq.set_frequency(c.frequency);
+        eq.set_amplitude(c.gain);
+        ScriptedSource source;
+        PCMBlock in = make_block(sine(1000, 440, c.rate, 0.5), 1, c.rate);
+        source.blocks.push_back(in);
+        connect_nodes<PCMBlock>(&source, &eq);
+        PCMBlock out;
+        eq.pull(out, 1000);
+        EXPECT_EQ(out.data.data(), in.data.data()) << c.frequency << " Hz at " << c.rate;
+    }
+}
+
+TEST(EqualizerTest, DelaysByOneHundredMillisecondsFromSilenceAfterReset)
+{
+    Equalizer eq;
+    eq.set_frequency(10000);
+    eq.set_amplitude(6);
+    eq.reset();
+    std::vector<int16_t> input = sine(22050, 440, 22050, 0.3);
+    std::vector<int16_t> out = run(eq, input, 1000, 22050);
+    ASSERT_EQ(out.size(), input.size());
+    EXPECT_EQ(peak(out, 0, 2205), 0);
+    // 10 kHz boosted, 440 Hz barely touched: the delayed input shows through.
+    EXPECT_LE(max_difference(out, 2205 + 500, input, 500, 15000), 400);
+    EXPECT_GT(peak(out, 2205, 22050), 9000);
+}
+
+TEST(EqualizerTest, SoftLimiterBringsPeaksIntoRangeByTheSegmentRule)
+{
+    struct Case {
+        double amplitude;
+        double gain;
+        int expected_peak;
+        int tolerance;
+    } cases[] = {
+        { 0.7, 0.0001, 22937, 3 },                 // below 0.75: untouched
+        { 0.8, 0.0001, int(0.775 * 32768), 4 },    // (p + 0.75) / 2
+        { 0.6, 6.0206, 32767, 1 },                 // 1.2 after the boost: scaled to full scale
+    };
+    for (const Case& c : cases) {
+        Equalizer eq;
+        eq.set_frequency(1000);
+        eq.set_amplitude(c.gain);
+        std::vector<int16_t> input = sine(44100, 1000, 44100, c.amplitude);
+        std::vector<int16_t> out = run(eq, input, 4096, 44100);
+        EXPECT_NEAR(peak(out, 22050, 44100), c.expected_peak, c.tolerance) << c.amplitude;
+        // Scaled, not clipped: a peak is a point, not a flat top (500 cycles in this half second).
+        EXPECT_LE(std::count(out.begin() + 22050, out.end(), 32767), 500) << c.amplitude;
+    }
+}
+
+TEST(EqualizerTest, EightBitStaysEightBitAndARateChangeStartsASilentDelayLine)
+{
+    Equalizer eq;
+    eq.set_frequency(1000);
+    eq.set_amplitude(3);
+    ScriptedSource source;
+    std::vector<uint8_t> bytes(8000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(128 + 60 * std::sin(i * 0.3));
+    source.blocks.push_back(make_block8(bytes, 1, 44100));
+    source.blocks.push_back(make_block8(bytes, 1, 44100));
+    source.blocks.push_back(make_block(sine(4000, 300, 22050, 0.5), 1, 22050));
+    connect_nodes<PCMBlock>(&source, &eq);
+    PCMBlock first, second, third;
+    eq.pull(first, 8000);
+    eq.pull(second, 8000);
+    eq.pull(third, 4000);
+    EXPECT_EQ(first.bits_per_sample, 8);
+    EXPECT_EQ(first.data.length(), 8000);
+    EXPECT_EQ(first.data.data()[0], 128);
+    EXPECT_NE(second.data.data()[100], 128);
+    std::vector<int16_t> s = samples_of(third);
+    EXPECT_EQ(peak(s, 0, 2205), 0);
+    EXPECT_GT(peak(s, 2205, 4000), 8000);
+}
+
+TEST(EqualizerTest, UnusableParametersAreClampedSoTheFilterStaysStable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double frequency, width, gain;
+    } cases[] = {
+        { -5, 0, 1000 }, { 0, -3, 40 }, { 100, nan, 20 }, { 1000, inf, -inf }, { nan, 1, 6 }, { 1000, 1, nan },
+        { 5, 1e-9, 24 },
+    };
+    for (const Case& c : cases) {
+        Equalizer eq;
+        eq.set_frequency(c.frequency);
+        eq.set_width(c.width);
+        eq.set_amplitude(c.gain);
+        std::vector<int16_t> input = sine(22050, 200, 44100, 0.9);
+        input.resize(input.size() + 3 * 44100, 0);
+        std::vector<int16_t> out = run(eq, input, 4096, 44100);
+        // A stable filter rings down once the input is silent; an unstable one rings on or grows.
+        const size_t quiet = 22050 + 4410;
+        const int after = peak(out, quiet, quiet + 8820);
+        const int last = peak(out, out.size() - 8820, out.size());
+        EXPECT_TRUE(last <= 2 || last < after / 2) << c.frequency << " " << c.width << " " << c.gain << ": " << after
+                                                   << " then " << last;
+    }
+}
+
+}
