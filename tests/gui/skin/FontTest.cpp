@@ -84,7 +84,8 @@ TEST(Font, SharedPerDescriptionAndScaleCountedByHandles)
         EXPECT_NE(third.rep(), first.rep());
         EXPECT_EQ(FontCache::entry_count(), 2);
         third = first;
-        third = third;
+        const Font& same = third;
+        third = same;
         EXPECT_EQ(FontCache::entry_count(), 1);
         first.reset();
         second.reset();
