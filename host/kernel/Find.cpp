@@ -1,5 +1,5 @@
-// Listings are taken whole at FindFirstFileW, sorted by name so that a walk is the same on every
-// host; "." and ".." are never listed, as on the device.
+// Listings are taken whole at FindFirstFileW and sorted by name, case folded, so that a walk is the
+// same on every host; "." and ".." are never listed, as on the device.
 #include <windows.h>
 
 #include "host/kernel/CaseTable.h"
@@ -50,6 +50,17 @@ bool matches(std::wstring_view pattern, std::wstring_view name)
     return p == pattern.size();
 }
 
+bool folded_before(std::wstring_view a, std::wstring_view b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        wchar_t x = cehost::fold_lower(a[i]);
+        wchar_t y = cehost::fold_lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 std::wstring_view last_component(std::wstring_view path)
 {
     size_t separator = path.find_last_of(L"\\/");
@@ -74,7 +85,7 @@ bool list_folder(const cehost::HostPath& folder, std::wstring_view pattern, Find
             listing.entries.push_back(data);
     }
     std::sort(listing.entries.begin(), listing.entries.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
-        return std::wstring_view(a.cFileName) < std::wstring_view(b.cFileName);
+        return folded_before(a.cFileName, b.cFileName);
     });
     return true;
 }

@@ -45,8 +45,8 @@ TEST(Find, Patterns)
         DWORD error;
     };
     const Case cases[] = {
-        { L"\\Lang\\*", { L"ENGLISH.LNG", L"Play.GIF", L"Sub", L"german.lng", L"noext" }, ERROR_NO_MORE_FILES },
-        { L"\\lang\\*.*", { L"ENGLISH.LNG", L"Play.GIF", L"Sub", L"german.lng", L"noext" }, ERROR_NO_MORE_FILES },
+        { L"\\Lang\\*", { L"ENGLISH.LNG", L"german.lng", L"noext", L"Play.GIF", L"Sub" }, ERROR_NO_MORE_FILES },
+        { L"\\lang\\*.*", { L"ENGLISH.LNG", L"german.lng", L"noext", L"Play.GIF", L"Sub" }, ERROR_NO_MORE_FILES },
         { L"/LANG/*.lng", { L"ENGLISH.LNG", L"german.lng" }, ERROR_NO_MORE_FILES },
         { L"\\Lang\\*.LnG", { L"ENGLISH.LNG", L"german.lng" }, ERROR_NO_MORE_FILES },
         { L"\\Lang\\??????.lng", { L"german.lng" }, ERROR_NO_MORE_FILES },
@@ -87,8 +87,8 @@ TEST(Find, TheRootListsCardsAsTemporaryFolders)
     constexpr DWORD card = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
     EXPECT_EQ(entries, (std::vector<std::pair<std::wstring, DWORD>> { { L"My Documents", FILE_ATTRIBUTE_DIRECTORY },
                                                                        { L"SD Card", card },
-                                                                       { L"Storage Card.txt", FILE_ATTRIBUTE_ARCHIVE },
-                                                                       { L"storage card", card } }));
+                                                                       { L"storage card", card },
+                                                                       { L"Storage Card.txt", FILE_ATTRIBUTE_ARCHIVE } }));
     EXPECT_EQ(list(L"\\STORAGE CARD"), Names { L"storage card" });
     unsetenv("CEHOST_CARDS");
     EXPECT_EQ(GetFileAttributesW(L"\\SD Card"), DWORD(FILE_ATTRIBUTE_DIRECTORY)) << "the default names one card";
