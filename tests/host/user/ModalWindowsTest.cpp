@@ -1,0 +1,199 @@
+// The host's own modal loops: popup menus and message boxes, answered by the test.
+#include "Recorder.h"
+#include "host/testing/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace user_test;
+namespace driver = cehost::testing;
+
+HMENU sample_menu()
+{
+    HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, 4, L"Deep");
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"&Open\tCtrl+O");
+    AppendMenuW(menu, MF_GRAYED, 2, L"Gone");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_CHECKED, 3, L"Keep");
+    AppendMenuW(menu, MF_POPUP, UINT_PTR(sub), L"More");
+    return menu;
+}
+
+struct PopupCase {
+    std::function<void()> answer;
+    UINT_PTR expected;
+};
+
+TEST(PopupMenu, ReturnsTheChosenCommandOrZero)
+{
+    HWND hwnd = make_window();
+    pump();
+    const std::vector<PopupCase> cases {
+        { [] { driver::choose_popup_item(1); }, 1 },
+        { [] { driver::choose_popup_item(L"Keep"); }, 3 },
+        { [] { driver::choose_popup_item(L"Open"); }, 1 },
+        { [] { driver::choose_popup_item(4); }, 4 },
+        { [] { driver::choose_popup_item(2); }, 0 },
+        { [] { driver::dismiss_popup(); }, 0 },
+        { [] {}, 0 },
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        HMENU menu = sample_menu();
+        cases[i].answer();
+        seen().clear();
+        UINT_PTR got = UINT_PTR(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 300, hwnd, nullptr));
+        EXPECT_EQ(got, cases[i].expected) << "case " << i;
+        pump();
+        EXPECT_TRUE(seen_of(WM_COMMAND).empty()) << "a returned command is not also sent";
+        DestroyMenu(menu);
+    }
+    auto shown = driver::popups();
+    ASSERT_EQ(shown.size(), cases.size());
+    EXPECT_EQ(shown[0].items, (std::vector<std::wstring> { L"Open", L"Gone", L"", L"Keep", L"More" }));
+}
+
+TEST(PopupMenu, WithoutReturnCommandTheChoiceArrivesAsACommand)
+{
+    HWND hwnd = make_window();
+    pump();
+    HMENU menu = sample_menu();
+    driver::choose_popup_item(3);
+    seen().clear();
+    EXPECT_TRUE(TrackPopupMenuEx(menu, 0, 10, 10, hwnd, nullptr));
+    pump();
+    ASSERT_EQ(seen_of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(LOWORD(seen_of(WM_COMMAND)[0].wparam), 3);
+    DestroyMenu(menu);
+}
+
+TEST(PopupMenu, TakesTheCaptureAndDispatchesWhileOpen)
+{
+    HWND hwnd = make_window();
+    pump();
+    SetCapture(hwnd);
+    PostMessageW(hwnd, WM_USER + 4, 0, 0);
+    HMENU menu = sample_menu();
+    driver::choose_popup_item(1);
+    seen().clear();
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, hwnd, nullptr);
+    EXPECT_EQ(sequence({ WM_CAPTURECHANGED, WM_USER + 4 }), (std::vector<UINT> { WM_CAPTURECHANGED, WM_USER + 4 }));
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyMenu(menu);
+}
+
+TEST(PopupMenu, ATapOnAnItemChoosesItAndATapOutsideDismisses)
+{
+    HWND hwnd = make_window();
+    pump();
+    driver::keep_modal_windows_open(true);
+    HMENU menu = sample_menu();
+    HWND popup = nullptr;
+    driver::run_when_idle({ [&] {
+        popup = driver::find_window(L"#32768");
+        RECT r;
+        GetWindowRect(popup, &r);
+        driver::tap(r.left + 20, r.top + 5);
+    } });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 20, 100, hwnd, nullptr), 1);
+    EXPECT_NE(popup, nullptr);
+    driver::run_when_idle({ [] { driver::tap(5, 310); } });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 20, 100, hwnd, nullptr), 0);
+    EXPECT_FALSE(driver::idle_budget_exhausted());
+    driver::stop_idle_steps();
+    driver::keep_modal_windows_open(false);
+    DestroyMenu(menu);
+}
+
+TEST(Menus, DeleteByPositionFailsOnAnEmptyMenuAndTakesSubmenus)
+{
+    HMENU menu = sample_menu();
+    HMENU sub = GetSubMenu(menu, 4);
+    ASSERT_NE(sub, nullptr);
+    int deleted = 0;
+    while (DeleteMenu(menu, 0, MF_BYPOSITION))
+        ++deleted;
+    EXPECT_EQ(deleted, 5);
+    EXPECT_EQ(GetMenuItemCount(sub), -1) << "the submenu went with its item";
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(DestroyMenu(menu));
+}
+
+TEST(MessageBox, IsAnOwnedDialogThatDisablesItsOwnerAndDispatchesPostedMessages)
+{
+    HWND owner = make_window();
+    HWND other = make_window(WS_POPUP | WS_VISIBLE, nullptr, { 0, 0, 10, 10 });
+    pump();
+    PostMessageW(other, WM_USER + 8, 0, 0);
+    HWND box = nullptr;
+    bool owner_enabled = true;
+    WCHAR class_name[40] {};
+    driver::keep_modal_windows_open(true);
+    driver::run_when_idle({ [&] {
+        box = driver::find_window(L"#32770");
+        owner_enabled = IsWindowEnabled(owner);
+        GetClassNameW(box, class_name, 40);
+        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    } });
+    seen().clear();
+    int answer = MessageBoxW(owner, L"Overwrite?", L"Meloran", MB_OKCANCEL);
+    driver::stop_idle_steps();
+    driver::keep_modal_windows_open(false);
+    EXPECT_EQ(answer, IDCANCEL);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(std::wstring(class_name), L"#32770");
+    EXPECT_EQ(seen_of(WM_USER + 8).size(), 1u);
+    auto boxes = driver::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Meloran");
+    EXPECT_EQ(boxes[0].owner, owner);
+    EXPECT_EQ(boxes[0].answer, IDCANCEL);
+}
+
+TEST(MessageBox, AQueuedAnswerComesAfterThePendingWork)
+{
+    HWND owner = make_window();
+    pump();
+    PostMessageW(owner, WM_USER + 5, 0, 0);
+    driver::answer_message_box(IDNO);
+    seen().clear();
+    EXPECT_EQ(MessageBoxW(owner, L"Sure?", L"Q", MB_YESNO), IDNO);
+    EXPECT_EQ(seen_of(WM_USER + 5).size(), 1u);
+}
+
+TEST(MessageBox, WhileShownItIsFoundByTitleAsADialogOfItsOwner)
+{
+    HWND owner = make_window();
+    pump();
+    HWND found = nullptr;
+    HWND parent = nullptr;
+    driver::keep_modal_windows_open(true);
+    driver::run_when_idle({ [&] {
+        found = FindWindowW(L"#32770", L"Player");
+        parent = GetParent(found);
+        driver::press_key(VK_RETURN);
+    } });
+    EXPECT_EQ(MessageBoxW(owner, L"Text", L"Player", MB_OK), IDOK);
+    driver::stop_idle_steps();
+    driver::keep_modal_windows_open(false);
+    EXPECT_NE(found, nullptr);
+    EXPECT_EQ(parent, owner);
+}
+
+TEST(IdleSteps, ALoopThatNeverEndsIsEndedWithQuit)
+{
+    make_window();
+    driver::run_when_idle({}, 3);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    EXPECT_TRUE(driver::idle_budget_exhausted());
+    driver::stop_idle_steps();
+}
+
+}
