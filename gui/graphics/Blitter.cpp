@@ -1,6 +1,7 @@
 #include "gui/graphics/Blitter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void Blitter::blit(int x, int y, int w, int h, int sx, int sy) const
 {
@@ -33,9 +34,23 @@ void Blitter::tile(int x, int y, int w, int h, int sx, int sy, int tw, int th) c
 {
     if (w <= 0 || h <= 0 || tw <= 0 || th <= 0)
         return;
-    for (int cx = x; cx < x + w; cx += tw) {
-        for (int cy = y; cy < y + h; cy += th)
-            blit(cx, cy, std::min(tw, x + w - cx), std::min(th, y + h - cy), sx, sy);
+    // Only tiles that reach the destination's visible part are drawn, so a small tile over a huge
+    // area from a skin costs what the screen shows, not what the area holds.
+    int64_t right = int64_t(x) + w, bottom = int64_t(y) + h;
+    int64_t first_x = x, first_y = y;
+    RECT visible;
+    if (GetClipBox(destination, &visible) != ERROR) {
+        right = std::min<int64_t>(right, visible.right);
+        bottom = std::min<int64_t>(bottom, visible.bottom);
+        if (visible.left > x)
+            first_x = x + (int64_t(visible.left) - x) / tw * tw;
+        if (visible.top > y)
+            first_y = y + (int64_t(visible.top) - y) / th * th;
+    }
+    for (int64_t cx = first_x; cx < right; cx += tw) {
+        for (int64_t cy = first_y; cy < bottom; cy += th)
+            blit(int(cx), int(cy), int(std::min<int64_t>(tw, int64_t(x) + w - cx)),
+                 int(std::min<int64_t>(th, int64_t(y) + h - cy)), sx, sy);
     }
 }
 

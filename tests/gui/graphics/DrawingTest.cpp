@@ -90,6 +90,27 @@ TEST(Blitter, TilesFromTheTilesTopLeftAndCutsTheLastOne)
         EXPECT_EQ(target.at(x, 0), coordinates(x % 7, 0)) << x;
 }
 
+TEST(Blitter, TilesHugeAreasOnlyWhereTheyShow)
+{
+    // A skin can ask for a tiny tile over an area far larger than the screen; tiles off the
+    // destination are not drawn, and the visible ones keep their phase.
+    Target source(3, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x)
+            source.set(x, y, coordinates(x, y));
+    }
+    Target target(10, 10);
+    Canvas canvas(target.dc(), {}, { 10, 10 });
+    canvas.push_clip({ 2, 2 }, { 6, 6 });
+    Blitter(target.dc(), source.dc(), nullptr).tile(-29995, -29995, 60000, 60000, 0, 0, 3, 3);
+    for (int y = 2; y < 8; ++y) {
+        for (int x = 2; x < 8; ++x)
+            ASSERT_EQ(target.at(x, y), coordinates((x + 29995) % 3, (y + 29995) % 3)) << x << "," << y;
+    }
+    EXPECT_EQ(target.at(1, 1), 0u);
+    EXPECT_EQ(target.at(8, 8), 0u);
+}
+
 TEST(NinePart, DrawsCornersWholeAndTilesTheRest)
 {
     Picture p = bordered(false);
