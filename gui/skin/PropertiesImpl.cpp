@@ -102,7 +102,7 @@ bool PropertiesImpl::read_skin_data(std::vector<uint8_t>& data) const
                 || method[0] != 0 || method[1] != 0)
                 break;
             if (is_same_path(get_extension(entry), L"skin")) {
-                if (read_all(archive, archive.size(), data))
+                if (archive.size() <= max_skin_size && read_all(archive, archive.size(), data))
                     return true;
                 get_log() << "Error: skin [" << path << "] failed to load from archive\n";
                 return false;
