@@ -130,6 +130,34 @@ TEST(Properties, DeflatedEntryEndsTheArchiveWalk)
     EXPECT_FALSE(properties.is_loaded());
 }
 
+// The skin entry's local header claims sizes beyond the archive, or the archive ends inside it.
+TEST(Properties, ArchiveEntriesOutsideTheArchiveAreRefused)
+{
+    install("red.bmp", "red.bmp");
+    for (uint32_t size : { 0xFFFFFFF0u, 0x7FFFFFFFu, 0x00100000u }) {
+        const std::wstring path = install("packed.zip", "huge.skin");
+        const fs::path host = fs::path(cehost::testing::device_root()) / "huge.skin";
+        std::string bytes;
+        {
+            std::ifstream in(host, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t header = bytes.find("main.SKIN") - 30;
+        for (size_t field : { header + 18, header + 22 }) {
+            for (int i = 0; i < 4; ++i)
+                bytes[field + i] = static_cast<char>(size >> (8 * i));
+        }
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+        Properties properties(path, screen, work_area);
+        EXPECT_FALSE(properties.is_loaded()) << size;
+    }
+    const std::wstring path = install("packed.zip", "cut.skin");
+    const fs::path host = fs::path(cehost::testing::device_root()) / "cut.skin";
+    fs::resize_file(host, fs::file_size(host) / 2);
+    Properties cut(path, screen, work_area);
+    EXPECT_FALSE(cut.is_loaded());
+}
+
 TEST(Properties, UnusableSkinsAreNotLoaded)
 {
     Properties missing(L"\\nothing.skin", screen, work_area);
