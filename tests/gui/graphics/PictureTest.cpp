@@ -173,9 +173,13 @@ TEST(Picture, PrefersTheArchiveAndStopsAtACorruptEntry)
     CreateDirectoryW(L"/skins", nullptr);
     write_picture(L"back.png", rgb_png(2, 2, [](int, int) { return 0xFF0000u; }));
     write_picture(L"broken.png", rgb_png(2, 2, [](int, int) { return 0xFF0000u; }));
+    write_picture(L"icon.png", rgb_png(1, 1, [](int, int) { return 0xFF0000u; }));
+    // A 1 x 1 GIF whose one pixel is palette entry 0, green.
+    Bytes gif = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF,
+        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B };
     write_device_file(L"/skins/zipped.skin",
         stored_zip({ { "readme.txt", Bytes(5, 'x') }, { "BACK.BMP", solid_bmp(0x0000FF) },
-            { "broken.gif", Bytes(40, 0x47) } }));
+            { "broken.gif", Bytes(40, 0x47) }, { "Icon.GIF", gif } }));
 
     Picture back(L"/skins/zipped.skin", L"back", false);
     ASSERT_TRUE(back.bitmap()->is_valid());
@@ -183,6 +187,11 @@ TEST(Picture, PrefersTheArchiveAndStopsAtACorruptEntry)
     Canvas canvas(target.dc(), {}, { 2, 2 });
     back.draw(canvas, {}, { 2, 2 });
     EXPECT_EQ(target.at(1, 1), 0x0000FFu);
+
+    Picture icon(L"/skins/zipped.skin", L"icon", false);
+    ASSERT_TRUE(icon.bitmap()->is_valid());
+    icon.draw(canvas, {}, { 1, 1 });
+    EXPECT_EQ(target.at(0, 0), 0x00FF00u);
 
     Picture broken(L"/skins/zipped.skin", L"broken", false);
     EXPECT_FALSE(broken.bitmap()->is_valid());
