@@ -33,11 +33,6 @@ bool Properties::is_loaded() const
     return skin->is_loaded();
 }
 
-int Properties::get_scale() const
-{
-    return skin->get_scale();
-}
-
 bool Properties::check_version(const std::wstring& expected, Point screen) const
 {
     int scale = 1;

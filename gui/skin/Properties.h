@@ -62,9 +62,6 @@ public:
     // (control name, kind) of the automatic control number index of the form.
     std::pair<std::wstring, std::wstring> pair_at(const std::wstring& form, int index);
 
-    PropertiesImpl& skin_reader() { return *skin; }
-    int get_scale() const;
-
 private:
     PropertiesImpl* skin { nullptr };
     StringTable* language { nullptr };

@@ -3,7 +3,6 @@
 #include "SkinTestSupport.h"
 
 #include "gui/skin/Properties.h"
-#include "gui/skin/PropertiesImpl.h"
 #include "host/testing/DeviceFolders.h"
 
 #include <cstdlib>
@@ -44,11 +43,9 @@ std::wstring write_skin(const std::string& devices)
 }
 
 // Which variant fits the work area the system reports: each is a pixel taller than the last.
-int chosen_variant(PropertiesImpl& skin)
+int chosen_variant(Properties& properties)
 {
-    int marker = 0;
-    skin.get_integer(skin.find_form_node(L"FormMain"), L"Marker", marker);
-    return marker;
+    return properties.get_form_int(L"FormMain", L"Marker", 0);
 }
 
 TEST(SkinDevice, PocketPcWorkAreaLeavesTwoBars)
@@ -58,7 +55,7 @@ TEST(SkinDevice, PocketPcWorkAreaLeavesTwoBars)
     Properties properties(write_skin("P"), { 240, 320 }, {});
     ASSERT_TRUE(properties.is_loaded());
     EXPECT_TRUE(properties.check_version(L"Meloran_1.00", { 240, 320 }));
-    EXPECT_EQ(chosen_variant(properties.skin_reader()), 1);
+    EXPECT_EQ(chosen_variant(properties), 1);
 }
 
 TEST(SkinDevice, SmartphoneTakesItsVariantAndRefusesPocketPcSkins)
@@ -68,7 +65,7 @@ TEST(SkinDevice, SmartphoneTakesItsVariantAndRefusesPocketPcSkins)
     Properties both(write_skin("SP"), { 240, 320 }, {});
     ASSERT_TRUE(both.is_loaded());
     EXPECT_TRUE(both.check_version(L"Meloran_1.00", { 240, 320 }));
-    EXPECT_EQ(chosen_variant(both.skin_reader()), 3);
+    EXPECT_EQ(chosen_variant(both), 3);
     Properties pocket_only(write_skin("P"), { 240, 320 }, {});
     EXPECT_TRUE(pocket_only.is_loaded());
     EXPECT_FALSE(pocket_only.check_version(L"Meloran_1.00", { 240, 320 }));

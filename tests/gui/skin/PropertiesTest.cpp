@@ -54,7 +54,6 @@ TEST(Properties, ScaleTwoScalesStoredValuesNotDefaults)
 {
     Properties properties(install_skin(), { 480, 640 }, { 480, 536 });
     ASSERT_TRUE(properties.is_loaded());
-    EXPECT_EQ(properties.get_scale(), 2);
     EXPECT_EQ(properties.get_scaled_int(L"FormMain", L"btnPlay", L"TabOrder", 7), 14);
     EXPECT_EQ(properties.get_scaled_int(L"FormMain", L"btnPlay", L"Missing", 7), 7);
     EXPECT_EQ(properties.get_int(L"FormMain", L"btnPlay", L"TabOrder", 0), 7);
