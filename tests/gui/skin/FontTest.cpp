@@ -104,13 +104,21 @@ TEST(Font, EmptyHandleMeasuresNothing)
     EXPECT_EQ(empty.rep(), nullptr);
 }
 
-TEST(Font, LongFaceIsCut)
+TEST(Font, RealisedWithTheDescribedLogicalFont)
 {
-    FontDesc desc(1);
-    desc.face = std::wstring(40, L'x');
+    FontDesc desc(2);
+    ASSERT_TRUE(desc.parse(L"10 2 1 -1 " + std::wstring(40, L'x')));
     Font font(desc);
     ASSERT_NE(font.rep(), nullptr);
-    EXPECT_NE(font.rep()->hfont(), nullptr);
+    LOGFONTW log_font {};
+    ASSERT_EQ(GetObjectW(font.rep()->hfont(), sizeof log_font, &log_font), static_cast<int>(sizeof log_font));
+    EXPECT_EQ(log_font.lfHeight, -27);
+    EXPECT_EQ(log_font.lfWeight, FW_BOLD);
+    EXPECT_EQ(log_font.lfItalic, 1);
+    EXPECT_EQ(log_font.lfUnderline, 1);
+    EXPECT_EQ(log_font.lfStrikeOut, 0);
+    EXPECT_EQ(log_font.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(std::wstring(log_font.lfFaceName), std::wstring(31, L'x'));
 }
 
 TEST(Font, ExtentGrowsWithTextAndLines)
