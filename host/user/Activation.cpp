@@ -1,5 +1,6 @@
 // Activation, foreground, keyboard focus and stylus capture. Each change sends its messages at
 // once, in the platform's order: the old window hears first, then the new one.
+#include "host/user/HostMessages.h"
 #include "host/user/SessionChannel.h"
 #include "host/user/WindowManager.h"
 #include "host/user/WindowOperations.h"
@@ -257,6 +258,18 @@ void activate_other_program()
     if (old && IsWindow(old))
         SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     SetFocus(nullptr);
+}
+
+}
+
+namespace cehost::user {
+
+void act_on_host_message(HWND hwnd, UINT message)
+{
+    if (message == WM_HOST_FOREGROUND)
+        activate(hwnd);
+    else if (message == WM_HOST_DEACTIVATE)
+        activate_other_program();
 }
 
 }

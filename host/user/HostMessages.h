@@ -16,6 +16,8 @@ constexpr UINT WM_HOST_PRESS_BUTTON = 0x7F01;
 constexpr UINT WM_HOST_EDIT_BACK = 0x7F02;
 // To a window of this process from another: make it the foreground window.
 constexpr UINT WM_HOST_FOREGROUND = 0x7F03;
+// From another process: it is in front now, so this one is not.
+constexpr UINT WM_HOST_DEACTIVATE = 0x7F04;
 
 inline bool is_host_message(UINT message) { return message >= 0x7F00 && message <= 0x7F0F; }
 

@@ -1,8 +1,337 @@
 #include "host/user/SessionChannel.h"
 
+#include "host/kernel/DevicePaths.h"
+#include "host/user/HostMessages.h"
+#include "host/user/WindowManager.h"
 #include "host/user/WindowProcedures.h"
 
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
 namespace cehost::user {
+
+namespace {
+
+enum Request : uint8_t { list_windows = 1, describe_window = 2, foreground = 3, copy_data = 4, deactivate = 5 };
+
+// Longest a request may take to arrive once a connection is made.
+constexpr int request_timeout_ms = 2000;
+
+uint32_t process_of(HWND hwnd)
+{
+    return uint32_t(reinterpret_cast<uintptr_t>(hwnd) >> 20);
+}
+
+std::string folder()
+{
+    const std::string& state = host_state_folder();
+    if (state.empty())
+        return {};
+    std::string path = state + "/windows";
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return path;
+}
+
+std::string socket_path(uint32_t pid)
+{
+    std::string base = folder();
+    return base.empty() ? std::string() : base + "/" + std::to_string(pid) + ".sock";
+}
+
+bool make_address(const std::string& path, sockaddr_un& address)
+{
+    address = sockaddr_un {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Byte streams with explicit little-endian fields; text as counted UTF-16 units.
+struct Writer {
+    std::string bytes;
+    void u8(uint8_t v) { bytes += char(v); }
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes += char((v >> (8 * i)) & 0xFF);
+    }
+    void u64(uint64_t v)
+    {
+        u32(uint32_t(v));
+        u32(uint32_t(v >> 32));
+    }
+    void text(const std::wstring& t)
+    {
+        u32(uint32_t(t.size()));
+        for (wchar_t c : t) {
+            bytes += char(uint16_t(c) & 0xFF);
+            bytes += char(uint16_t(c) >> 8);
+        }
+    }
+};
+
+struct Reader {
+    int fd;
+    bool ok { true };
+    bool read(void* out, size_t n)
+    {
+        auto* p = static_cast<char*>(out);
+        while (ok && n) {
+            ssize_t got = ::read(fd, p, n);
+            if (got <= 0) {
+                ok = false;
+                break;
+            }
+            p += got;
+            n -= size_t(got);
+        }
+        return ok;
+    }
+    uint8_t u8()
+    {
+        unsigned char v = 0;
+        read(&v, 1);
+        return v;
+    }
+    uint32_t u32()
+    {
+        unsigned char b[4] {};
+        read(b, 4);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    uint64_t u64()
+    {
+        uint64_t low = u32();
+        return low | uint64_t(u32()) << 32;
+    }
+    std::wstring text()
+    {
+        uint32_t n = u32();
+        std::wstring t;
+        if (n > 4096) {
+            ok = false;
+            return t;
+        }
+        for (uint32_t i = 0; i < n && ok; ++i) {
+            unsigned char b[2] {};
+            read(b, 2);
+            t += wchar_t(uint16_t(b[0] | b[1] << 8));
+        }
+        return t;
+    }
+};
+
+bool write_all(int fd, const std::string& bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        ssize_t put = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (put <= 0)
+            return false;
+        at += size_t(put);
+    }
+    return true;
+}
+
+void set_timeout(int fd, int ms)
+{
+    timeval tv { ms / 1000, (ms % 1000) * 1000 };
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+}
+
+// A connection to another process's channel; -1 when it is not there (its socket is then removed).
+int connect_to(uint32_t pid, int timeout_ms)
+{
+    if (pid == uint32_t(getpid()))
+        return -1;
+    std::string path = socket_path(pid);
+    sockaddr_un address;
+    if (!make_address(path, address))
+        return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    set_timeout(fd, timeout_ms);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (errno == ECONNREFUSED)
+            unlink(path.c_str());
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<uint32_t> peers()
+{
+    std::vector<uint32_t> out;
+    std::string base = folder();
+    DIR* dir = base.empty() ? nullptr : opendir(base.c_str());
+    if (!dir)
+        return out;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        unsigned long pid = std::strtoul(entry->d_name, &end, 10);
+        if (end && std::strcmp(end, ".sock") == 0 && pid && pid != unsigned(getpid()))
+            out.push_back(uint32_t(pid));
+    }
+    closedir(dir);
+    return out;
+}
+
+void describe(Writer& out, WindowManager& manager, HWND hwnd)
+{
+    Window* window = manager.find_live(hwnd);
+    out.u8(window ? 1 : 0);
+    if (!window)
+        return;
+    out.text(window->window_class->name);
+    out.text(window->text);
+    out.u64(reinterpret_cast<uint64_t>((window->style & WS_POPUP) ? window->owner : nullptr));
+}
+
+// Hands a message to the window's thread as sent from elsewhere; waits for the reply when asked.
+bool deliver(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, std::shared_ptr<void> payload, int wait_ms,
+             LRESULT& result)
+{
+    auto& manager = wm();
+    std::unique_lock held(manager.lock);
+    Window* window = manager.find_live(hwnd);
+    MessageQueue* queue = window ? manager.queue_of(window->thread) : nullptr;
+    if (!queue)
+        return false;
+    DWORD window_thread = window->thread;
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = hwnd;
+    sent->message = message;
+    sent->wparam = wparam;
+    sent->lparam = lparam;
+    sent->payload = std::move(payload);
+    queue->incoming.push_back(sent);
+    queue->wake();
+    if (wait_ms <= 0)
+        return true;
+    bool replied = sent->replied.wait_for(held, std::chrono::milliseconds(wait_ms), [&] { return sent->done; });
+    if (!replied) {
+        // The sender has given up: a hand-over it no longer waits for is not made later.
+        if (MessageQueue* still = manager.queue_of(window_thread))
+            std::erase(still->incoming, sent);
+        return false;
+    }
+    result = sent->result;
+    return true;
+}
+
+struct CopyPayload {
+    COPYDATASTRUCT data {};
+    std::string bytes;
+};
+
+void serve(int fd)
+{
+    set_timeout(fd, request_timeout_ms);
+    ucred peer {};
+    socklen_t length = sizeof(peer);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid())
+        return;
+    Reader in { fd };
+    Writer out;
+    auto& manager = wm();
+    switch (in.u8()) {
+    case list_windows: {
+        std::lock_guard guard(manager.lock);
+        out.u32(uint32_t(manager.z_order.size()));
+        for (HWND hwnd : manager.z_order)
+            out.u64(reinterpret_cast<uint64_t>(hwnd));
+        break;
+    }
+    case describe_window: {
+        auto hwnd = reinterpret_cast<HWND>(in.u64());
+        std::lock_guard guard(manager.lock);
+        describe(out, manager, hwnd);
+        break;
+    }
+    case foreground: {
+        auto hwnd = reinterpret_cast<HWND>(in.u64());
+        LRESULT ignored = 0;
+        out.u8(in.ok && deliver(hwnd, WM_HOST_FOREGROUND, 0, 0, nullptr, 0, ignored) ? 1 : 0);
+        break;
+    }
+    case deactivate: {
+        HWND active {};
+        {
+            std::lock_guard guard(manager.lock);
+            active = manager.active;
+        }
+        LRESULT ignored = 0;
+        if (active)
+            deliver(active, WM_HOST_DEACTIVATE, 0, 0, nullptr, 0, ignored);
+        out.u8(1);
+        break;
+    }
+    case copy_data: {
+        auto hwnd = reinterpret_cast<HWND>(in.u64());
+        auto sender = reinterpret_cast<HWND>(in.u64());
+        auto payload = std::make_shared<CopyPayload>();
+        payload->data.dwData = ULONG_PTR(in.u64());
+        uint32_t size = in.u32();
+        // The length is checked before anything is read: a peer cannot make this process allocate
+        // more than the cap.
+        if (!in.ok || size > SessionChannel::max_copy_bytes) {
+            out.u8(0);
+            break;
+        }
+        payload->bytes.resize(size);
+        if (!in.read(payload->bytes.data(), size)) {
+            out.u8(0);
+            break;
+        }
+        payload->data.cbData = size;
+        payload->data.lpData = size ? payload->bytes.data() : nullptr;
+        LRESULT result = 0;
+        auto lparam = reinterpret_cast<LPARAM>(&payload->data);
+        bool replied = deliver(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), lparam, payload,
+                               SessionChannel::reply_timeout_ms, result);
+        out.u8(replied ? 1 : 0);
+        out.u64(uint64_t(result));
+        break;
+    }
+    default:
+        return;
+    }
+    write_all(fd, out.bytes);
+}
+
+void remove_socket()
+{
+    std::string path = socket_path(uint32_t(getpid()));
+    if (!path.empty())
+        unlink(path.c_str());
+}
+
+void ask(uint32_t pid, const Writer& request, int timeout_ms, int& fd)
+{
+    fd = connect_to(pid, timeout_ms);
+    if (fd >= 0 && !write_all(fd, request.bytes)) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+}
 
 SessionChannel& SessionChannel::instance()
 {
@@ -10,29 +339,145 @@ SessionChannel& SessionChannel::instance()
     return *channel;
 }
 
-void SessionChannel::start() {}
+void SessionChannel::start()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string path = socket_path(uint32_t(getpid()));
+        sockaddr_un address;
+        if (!make_address(path, address))
+            return;
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        unlink(path.c_str());
+        mode_t old = umask(0077);
+        bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        umask(old);
+        if (!bound || listen(fd, 8) != 0) {
+            close(fd);
+            return;
+        }
+        std::atexit(remove_socket);
+        std::thread([fd] {
+            for (;;) {
+                int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED)
+                        continue;
+                    return;
+                }
+                serve(client);
+                close(client);
+            }
+        }).detach();
+    });
+}
 
 std::vector<HWND> SessionChannel::other_windows()
 {
-    return {};
+    std::vector<HWND> out;
+    for (uint32_t pid : peers()) {
+        Writer request;
+        request.u8(list_windows);
+        int fd = -1;
+        ask(pid, request, request_timeout_ms, fd);
+        if (fd < 0)
+            continue;
+        Reader in { fd };
+        uint32_t n = in.u32();
+        for (uint32_t i = 0; i < n && i < 4096 && in.ok; ++i) {
+            auto hwnd = reinterpret_cast<HWND>(in.u64());
+            if (in.ok && process_of(hwnd) == pid)
+                out.push_back(hwnd);
+        }
+        close(fd);
+    }
+    return out;
 }
 
-RemoteWindow SessionChannel::window_info(HWND)
+RemoteWindow SessionChannel::window_info(HWND hwnd)
 {
-    return {};
+    RemoteWindow info;
+    if (!hwnd)
+        return info;
+    Writer request;
+    request.u8(describe_window);
+    request.u64(reinterpret_cast<uint64_t>(hwnd));
+    int fd = -1;
+    ask(process_of(hwnd), request, request_timeout_ms, fd);
+    if (fd < 0)
+        return info;
+    Reader in { fd };
+    info.exists = in.u8() == 1;
+    if (info.exists) {
+        info.class_name = in.text();
+        info.title = in.text();
+        info.owner = reinterpret_cast<HWND>(in.u64());
+    }
+    info.exists = info.exists && in.ok;
+    close(fd);
+    return info;
 }
 
-bool SessionChannel::bring_to_foreground(HWND)
+bool SessionChannel::bring_to_foreground(HWND hwnd)
 {
-    return false;
+    Writer request;
+    request.u8(foreground);
+    request.u64(reinterpret_cast<uint64_t>(hwnd));
+    int fd = -1;
+    ask(process_of(hwnd), request, request_timeout_ms, fd);
+    if (fd < 0)
+        return false;
+    Reader in { fd };
+    bool ok = in.u8() == 1 && in.ok;
+    close(fd);
+    return ok;
 }
 
-bool SessionChannel::send_copy_data(HWND, HWND, const COPYDATASTRUCT&, LRESULT&)
+bool SessionChannel::send_copy_data(HWND hwnd, HWND sender, const COPYDATASTRUCT& data, LRESULT& result)
 {
-    return false;
+    if (data.cbData > max_copy_bytes || (data.cbData && !data.lpData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Writer request;
+    request.u8(copy_data);
+    request.u64(reinterpret_cast<uint64_t>(hwnd));
+    request.u64(reinterpret_cast<uint64_t>(sender));
+    request.u64(uint64_t(data.dwData));
+    request.u32(data.cbData);
+    request.bytes.append(static_cast<const char*>(data.lpData ? data.lpData : ""), data.cbData);
+    int fd = -1;
+    ask(process_of(hwnd), request, reply_timeout_ms + request_timeout_ms, fd);
+    if (fd < 0)
+        return false;
+    Reader in { fd };
+    bool delivered = in.u8() == 1;
+    LRESULT reply = LRESULT(in.u64());
+    close(fd);
+    if (!in.ok || !delivered) {
+        SetLastError(ERROR_TIMEOUT);
+        return false;
+    }
+    result = reply;
+    return true;
 }
 
-void SessionChannel::announce_foreground(HWND) {}
+void SessionChannel::announce_foreground(HWND)
+{
+    for (uint32_t pid : peers()) {
+        Writer request;
+        request.u8(deactivate);
+        int fd = -1;
+        ask(pid, request, request_timeout_ms, fd);
+        if (fd >= 0) {
+            Reader in { fd };
+            in.u8();
+            close(fd);
+        }
+    }
+}
 
 LRESULT send_to_other_process(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -40,7 +485,8 @@ LRESULT send_to_other_process(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     if (message != WM_COPYDATA || !lparam ||
         !SessionChannel::instance().send_copy_data(hwnd, reinterpret_cast<HWND>(wparam),
                                                    *reinterpret_cast<const COPYDATASTRUCT*>(lparam), result)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (message != WM_COPYDATA)
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     return result;

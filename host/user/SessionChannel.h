@@ -22,7 +22,7 @@ public:
 
     // The largest WM_COPYDATA payload that crosses, and how long a sender waits for the reply.
     static constexpr DWORD max_copy_bytes = 64 * 1024;
-    static constexpr int reply_timeout_ms = 5000;
+    static constexpr int reply_timeout_ms = 2000;
 
     // Starts listening once this process has a window.
     void start();

@@ -2,7 +2,9 @@
 
 #include "host/user/CurrentThread.h"
 #include "host/user/HostTime.h"
+#include "host/user/HostMessages.h"
 #include "host/user/Input.h"
+#include "host/user/WindowOperations.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -147,7 +149,11 @@ void WindowManager::deliver_sent(std::unique_lock<std::mutex>& held, MessageQueu
         Window* window = find_live(sent->hwnd);
         WNDPROC proc = window ? window->proc : nullptr;
         held.unlock();
-        LRESULT result = proc ? proc(sent->hwnd, sent->message, sent->wparam, sent->lparam) : 0;
+        LRESULT result = 0;
+        if (is_host_message(sent->message))
+            act_on_host_message(sent->hwnd, sent->message);
+        else if (proc)
+            result = proc(sent->hwnd, sent->message, sent->wparam, sent->lparam);
         held.lock();
         sent->result = result;
         sent->done = true;

@@ -11,6 +11,8 @@ void activate(HWND hwnd);
 void activate_next(HWND leaving);
 // Another program came to the front: the active window is deactivated and loses the focus.
 void activate_other_program();
+// A request of another process of the device, run on the window's own thread.
+void act_on_host_message(HWND hwnd, UINT message);
 // Moves the focus away from a window that is going (hidden or destroyed) and everything in it.
 void move_focus_from(HWND hwnd);
 // Puts a top-level window, and the windows that stay above it, at the top of the z-order.

@@ -253,6 +253,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
             manager.z_order.insert(manager.z_order.begin(), hwnd);
         manager.windows[hwnd] = std::move(window);
     }
+    if (!(dwStyle & WS_CHILD))
+        SessionChannel::instance().start();
     CREATESTRUCTW create { lpParam,     hInstance,  hMenu,   hWndParent, nHeight,     nWidth,
                            Y,           X,          LONG(dwStyle), lpWindowName, lpClassName, dwExStyle };
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
