@@ -3,8 +3,8 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,9 +56,10 @@ std::wstring ZipArchive::next_entry()
     int data_start = file.tell();
     if (uncompressed_size > uint32_t(INT_MAX) || int64_t(data_start) + uncompressed_size > int64_t(file.size()))
         return std::wstring();
-    size_t terminated = strnlen(name_bytes.data(), name_bytes.size());
+    // The name is zero-terminated 8-bit text.
+    auto terminator = std::find(name_bytes.begin(), name_bytes.end(), '\0');
     std::wstring name;
-    widen_text(name_bytes.data(), name_bytes.data() + terminated, name);
+    widen_text(name_bytes.data(), name_bytes.data() + (terminator - name_bytes.begin()), name);
     entry_start = data_start;
     entry_size = int(uncompressed_size);
     position = 0;

@@ -92,11 +92,12 @@ TEST(File, CountsOfZeroOrLessReadAndWriteNothing)
 
 TEST(File, ExpandsMacrosAndSlashes)
 {
-    ASSERT_TRUE(CreateDirectoryW(L"\\Temp", nullptr));
-    ASSERT_TRUE(write_device_file(L"\\Temp\\x.txt", ascii_bytes("x")));
-    File file(L"/Temp/x.txt", File::READ);
+    ASSERT_TRUE(CreateDirectoryW(L"\\My Documents", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(L"\\My Documents\\Sub", nullptr));
+    ASSERT_TRUE(write_device_file(L"\\My Documents\\Sub\\x.txt", ascii_bytes("xy")));
+    File file(L"%my_documents%/Sub/x.txt", File::READ);
     EXPECT_TRUE(file.is_open());
-    EXPECT_EQ(file.size(), 1);
+    EXPECT_EQ(file.size(), 2);
 }
 
 TEST(File, NobodyElseWritesWhileOpen)

@@ -106,6 +106,13 @@ TEST(ZipArchive, WidensNamesThroughTheCodePage)
     EXPECT_EQ(zip.next_entry(), std::wstring(L"Caf") + wchar_t(0xE9) + L".bmp");
 }
 
+TEST(ZipArchive, NamesEndAtTheirFirstZeroByte)
+{
+    ZipArchive zip(archive_of({ stored(std::string("a.bmp\0junk", 10), "x"), stored("", "y"), stored("c", "z") }));
+    EXPECT_EQ(zip.next_entry(), L"a.bmp");
+    EXPECT_EQ(zip.next_entry(), L"") << "a nameless entry reads as the end";
+}
+
 TEST(ZipArchive, BrokenHeadersEndTheWalk)
 {
     ZipEntry bad_signature = stored("a", "data");
