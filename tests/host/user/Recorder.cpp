@@ -1,6 +1,7 @@
 #include "Recorder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace user_test {
 
@@ -79,5 +80,15 @@ void pump()
         DispatchMessageW(&msg);
     }
 }
+
+}
+
+namespace {
+
+// No display for these tests, whatever the machine has: nothing may wait for a person.
+const bool headless = [] {
+    setenv("CEHOST_DISPLAY", "headless", 1);
+    return true;
+}();
 
 }

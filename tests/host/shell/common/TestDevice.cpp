@@ -1,0 +1,22 @@
+// The device this test program plays, set before anything asks for it. Without a display: a
+// message box or menu must never wait for a person here.
+#include <cstdlib>
+
+namespace {
+
+const bool device_set = [] {
+#if defined(SHELL_TEST_DEVICE_smartphone)
+    setenv("CEHOST_DEVICE", "smartphone", 1);
+#elif defined(SHELL_TEST_DEVICE_pocketpc5)
+    setenv("CEHOST_DEVICE", "pocketpc", 1);
+    setenv("CEHOST_OS_MAJOR", "5", 1);
+    setenv("CEHOST_SCREEN", "480x640", 1);
+#else
+    setenv("CEHOST_DEVICE", "pocketpc", 1);
+    setenv("CEHOST_OS_MAJOR", "4", 1);
+#endif
+    setenv("CEHOST_DISPLAY", "headless", 1);
+    return true;
+}();
+
+}

@@ -1,0 +1,208 @@
+// The Pocket PC's shell: its menu bar built from the program's descriptions, the Done button,
+// full screen, the input panel, the tap-and-hold gesture and Back navigation.
+#include "../common/FormWindow.h"
+#include "host/testing/Clock.h"
+#include "host/testing/ScreenDriver.h"
+
+#include <aygshell.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell_test::FormWindow;
+namespace driver = cehost::testing;
+
+HWND menu_bar(HWND form, UINT id)
+{
+    SHMENUBARINFO info {};
+    info.cbSize = sizeof(info);
+    info.hwndParent = form;
+    info.nToolBarId = id;
+    return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
+}
+
+TEST(PocketPcFacts, PlatformVersionAndWorkArea)
+{
+    WCHAR type[200];
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 200, type, 0));
+    EXPECT_EQ(std::wstring(type), L"PocketPC");
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 5, type, 0)) << "too small a buffer fails";
+    OSVERSIONINFOW version {};
+    version.dwOSVersionInfoSize = 276;
+    ASSERT_TRUE(GetVersionExW(&version));
+    EXPECT_EQ(version.dwMajorVersion, 4u);
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(area.top, 26);
+}
+
+TEST(PocketPcMenuBar, PlaceholderDescriptionsGiveTheirButtons)
+{
+    FormWindow form;
+    HWND empty = menu_bar(form.hwnd, 119);
+    ASSERT_NE(empty, nullptr);
+    auto buttons = driver::menu_bar_buttons(form.hwnd);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].command, 40011);
+    EXPECT_EQ(buttons[0].text, L"Empty");
+    DestroyWindow(empty);
+    HWND two = menu_bar(form.hwnd, 1117);
+    buttons = driver::menu_bar_buttons(form.hwnd);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].command, 40000);
+    EXPECT_EQ(buttons[1].command, 40001);
+    EXPECT_TRUE(buttons[1].style & TBSTYLE_DROPDOWN);
+    EXPECT_EQ(menu_bar(form.hwnd, 4242), nullptr) << "an unknown description makes no bar";
+    DestroyWindow(two);
+}
+
+TEST(PocketPcMenuBar, ButtonsSendCommandsAndDropDownsAskForTheirMenuFirst)
+{
+    FormWindow form;
+    HWND bar = menu_bar(form.hwnd, 1117);
+    driver::press_menu_button(0);
+    form.pump();
+    EXPECT_EQ(form.commands(), (std::vector<WORD> { 40000 }));
+    driver::choose_popup_item(L"New");
+    driver::press_menu_button(1);
+    form.pump();
+    auto init = form.of(WM_INITMENUPOPUP);
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(LOWORD(init[0].lparam), 40001);
+    EXPECT_EQ(HMENU(init[0].wparam), driver::menu_bar_buttons(form.hwnd)[1].menu);
+    EXPECT_EQ(form.commands(), (std::vector<WORD> { 40000, 40002 }));
+    // The program rebuilds the bar: count, delete, insert; a disabled button sends nothing.
+    int count = int(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        SendMessageW(bar, TB_DELETEBUTTON, 0, 0);
+    EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
+    TBBUTTON off { I_IMAGENONE, 100, 0, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(L"Off") };
+    TBBUTTON sep { I_IMAGENONE, 0, 0, TBSTYLE_SEP, {}, 0, 0 };
+    TBBUTTON on { I_IMAGENONE, 101, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(L"On") };
+    SendMessageW(bar, TB_INSERTBUTTONW, 0, LPARAM(&off));
+    SendMessageW(bar, TB_INSERTBUTTONW, 1, LPARAM(&sep));
+    SendMessageW(bar, TB_INSERTBUTTONW, 2, LPARAM(&on));
+    EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 3) << "separators count";
+    driver::press_menu_button(0);
+    driver::press_menu_button(2);
+    form.pump();
+    EXPECT_EQ(form.commands(), (std::vector<WORD> { 40000, 40002, 101 }));
+    TBBUTTONINFOW missing {};
+    missing.cbSize = sizeof(missing);
+    missing.dwMask = TBIF_TEXT;
+    missing.pszText = const_cast<LPWSTR>(L"x");
+    EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 40000, LPARAM(&missing)));
+    EXPECT_EQ(CommandBar_AddBitmap(bar, nullptr, 125, 4, 16, 16), -1) << "no such bitmap";
+}
+
+TEST(PocketPcDone, TheDoneButtonSendsOkToTheWindowInFront)
+{
+    FormWindow form;
+    driver::press_done();
+    form.pump();
+    EXPECT_TRUE(form.commands().empty());
+    SHDoneButton(form.hwnd, SHDB_SHOW);
+    EXPECT_TRUE(driver::done_button_shown(form.hwnd));
+    driver::press_done();
+    form.pump();
+    EXPECT_EQ(form.commands(), (std::vector<WORD> { IDOK }));
+    SHDoneButton(form.hwnd, SHDB_HIDE);
+    driver::press_done();
+    form.pump();
+    EXPECT_EQ(form.commands().size(), 1u);
+}
+
+TEST(PocketPcFullScreen, HidingTheTaskbarUncoversTheWindow)
+{
+    FormWindow form;
+    HDC dc = GetDC(form.hwnd);
+    RECT all { 0, 0, 240, 320 };
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    ReleaseDC(form.hwnd, dc);
+    EXPECT_NE(driver::screen_pixel(120, 5), 0x00FF00u) << "the taskbar covers the top";
+    SHFullScreen(form.hwnd, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON);
+    EXPECT_EQ(driver::full_screen_flags(form.hwnd), DWORD(SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON));
+    EXPECT_EQ(driver::screen_pixel(120, 5), 0x00FF00u);
+    SHFullScreen(form.hwnd, SHFS_SHOWTASKBAR);
+    EXPECT_EQ(driver::full_screen_flags(form.hwnd), DWORD(SHFS_HIDESIPBUTTON));
+}
+
+TEST(PocketPcInputPanel, RaisingItChangesTheVisibleDesktopAndTellsWindowsLater)
+{
+    FormWindow form;
+    SIPINFO sip {};
+    sip.cbSize = sizeof(sip);
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
+    EXPECT_FALSE(sip.fdwFlags & SIPF_ON);
+    EXPECT_EQ(sip.rcVisibleDesktop.top, 26);
+    EXPECT_EQ(sip.rcVisibleDesktop.bottom, 320 - 26);
+    EXPECT_TRUE(SHSipPreference(form.hwnd, SIP_UP));
+    EXPECT_TRUE(form.of(WM_WININICHANGE).empty()) << "the shell's notice comes at the next retrieval";
+    form.pump();
+    ASSERT_EQ(form.of(WM_WININICHANGE).size(), 1u);
+    EXPECT_EQ(form.of(WM_WININICHANGE)[0].wparam, WPARAM(SPI_SETSIPINFO));
+    sip = SIPINFO {};
+    sip.cbSize = sizeof(sip);
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
+    EXPECT_TRUE(sip.fdwFlags & SIPF_ON);
+    EXPECT_EQ(sip.rcVisibleDesktop.top, 26);
+    EXPECT_EQ(sip.rcVisibleDesktop.bottom, sip.rcSipRect.top);
+    EXPECT_LT(sip.rcVisibleDesktop.bottom, 320 - 26);
+    SHSipPreference(form.hwnd, SIP_UP);
+    form.pump();
+    EXPECT_EQ(form.of(WM_WININICHANGE).size(), 1u) << "no change, no notice";
+    driver::make_sip_info_fail(true);
+    EXPECT_FALSE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
+    driver::make_sip_info_fail(false);
+    EXPECT_EQ(driver::sip_preferences().size(), 2u);
+}
+
+TEST(PocketPcGesture, AHoldIsRecognisedAndTakesItsReleaseATapIsNot)
+{
+    driver::use_manual_clock(1000);
+    FormWindow form;
+    struct Case {
+        unsigned held_ms;
+        DWORD expected;
+        size_t releases_left;
+    };
+    for (Case c : { Case { 700, GN_CONTEXTMENU, 0 }, Case { 100, 0, 1 } }) {
+        FormWindow::seen().clear();
+        driver::hold(100, 100, c.held_ms);
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+        SHRGINFO info { sizeof(SHRGINFO), form.hwnd, { GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam) },
+                        SHRG_RETURNCMD };
+        EXPECT_EQ(SHRecognizeGesture(&info), c.expected) << c.held_ms;
+        form.pump();
+        EXPECT_EQ(form.of(WM_LBUTTONUP).size(), c.releases_left);
+        driver::advance_clock(2000);
+    }
+}
+
+TEST(PocketPcBack, NavigatingBackDeactivatesTheProgram)
+{
+    FormWindow form;
+    ASSERT_EQ(GetForegroundWindow(), form.hwnd);
+    SHNavigateBack();
+    EXPECT_EQ(driver::navigate_back_count(), 1);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    auto activations = form.of(WM_ACTIVATE);
+    ASSERT_FALSE(activations.empty());
+    EXPECT_EQ(LOWORD(activations.back().wparam), WA_INACTIVE);
+}
+
+TEST(PocketPcKeys, WithoutSoftKeysF1IsAnOrdinaryKey)
+{
+    FormWindow form;
+    menu_bar(form.hwnd, 1117);
+    driver::press_key(VK_F1);
+    form.pump();
+    EXPECT_EQ(form.of(WM_KEYDOWN).size(), 1u);
+    EXPECT_TRUE(form.commands().empty());
+}
+
+}
