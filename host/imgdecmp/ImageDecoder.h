@@ -1,5 +1,6 @@
 #pragma once
-// Decoding a whole GIF, BMP or JPEG file held in memory into RGBA pixels.
+// Decoding a whole GIF (giflib), BMP (stb_image) or JPEG (libjpeg-turbo) file held in memory into
+// RGBA pixels.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

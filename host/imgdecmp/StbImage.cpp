@@ -1,8 +1,6 @@
-// The decoders: stb_image built for the three formats of the decompressor, reading from memory.
+// stb_image, built for BMP only, reading from memory.
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR

@@ -98,7 +98,8 @@ struct FormatCase {
 
 TEST(DecompressImage, EveryFormatDecodesAtEveryDepth)
 {
-    const FormatCase formats[] = { { "colours.gif", 1, 0 }, { "colours24.bmp", 1, 0 }, { "colours4.bmp", 1, 0 }, { "colours.jpg", 16, 12 } };
+    const FormatCase formats[] = { { "colours.gif", 1, 0 }, { "colours24.bmp", 1, 0 }, { "colours4.bmp", 1, 0 },
+                                   { "colours-interlaced.gif", 4, 0 }, { "colours.jpg", 16, 12 } };
     for (const FormatCase& f : formats) {
         for (int depth : { 32, 24, 16, 8, 4 }) {
             Stream stream { fixture(f.file) };
@@ -143,6 +144,29 @@ TEST(DecompressImage, MonochromeAndScaling)
     EXPECT_EQ(bm.bmHeight, 4);
     EXPECT_EQ(pixel(r.bitmap, 7, 3), colours[1][3]);
     DeleteObject(r.bitmap);
+}
+
+TEST(DecompressImage, TransparentPixelsTakeTheOverrideColour)
+{
+    for (COLORREF override_colour : { COLORREF(0xFFFFFFFF), COLORREF(RGB(1, 2, 3)) }) {
+        Stream gif { fixture("colours-transparent.gif") };
+        HBITMAP bitmap = nullptr;
+        DecompressImageInfo info {};
+        info.dwSize = sizeof(info);
+        info.phBM = &bitmap;
+        info.iBitDepth = 32;
+        info.lParam = reinterpret_cast<LPARAM>(&gif);
+        info.iScale = 100;
+        info.pfnGetData = read_stream;
+        info.crTransparentOverride = override_colour;
+        ASSERT_GE(DecompressImageIndirect(&info), 0);
+        // Without an override a transparent pixel shows its palette entry, whatever the file put there.
+        if (override_colour != 0xFFFFFFFF) {
+            EXPECT_EQ(pixel(bitmap, 3, 0), RGB(1, 2, 3));
+        }
+        EXPECT_EQ(pixel(bitmap, 0, 0), RGB(255, 0, 0)) << "opaque pixels keep their colour";
+        DeleteObject(bitmap);
+    }
 }
 
 TEST(DecompressImage, DepthZeroTakesTheDcDepth)
