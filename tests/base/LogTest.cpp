@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -117,6 +118,22 @@ TEST_F(Log, ReportFatalLogsShowsAndFails)
                 "get_app_path\\(\\): path is more then MAX_PATH long");
     EXPECT_EQ(log_bytes(),
               utf16le_bytes(L"Gluck: path is more then MAX_PATH long @ get_app_path()\n", true));
+}
+
+HWND no_modal_form()
+{
+    std::fputs("owner asked\n", stderr);
+    return nullptr;
+}
+
+TEST_F(Log, ReportFatalAsksTheGuiForTheOwnerWindow)
+{
+    EXPECT_EXIT(
+        {
+            set_fatal_owner_provider(no_modal_form);
+            report_fatal(L"Form::do_modal()", L"no form");
+        },
+        testing::ExitedWithCode(1), "owner asked\n(.|\n)*Form::do_modal\\(\\): no form");
 }
 
 std::wstring long_module_path()
