@@ -1,6 +1,7 @@
 // The shell's device extensions (aygshell): menu bars, full screen, the Done button, the
 // tap-and-hold gesture, the Back key and the input panel. What they ask of the shell is kept in
 // the window system's shell state, where the screen and the tests read it.
+#include "host/kernel/BuiltinModules.h"
 #include "host/user/DeviceProfile.h"
 #include "host/user/Display.h"
 #include "host/user/HostMessages.h"
@@ -166,4 +167,32 @@ BOOL SHSipPreference(HWND hwnd, SIPSTATE st)
         screen_changed();
     }
     return TRUE;
+}
+
+namespace {
+
+// The shell's modules load by name: "aygshell.dll" with these entry points, and "tapres.dll",
+// whose soft-key bar description the menu bar knows by its id.
+// Callers look the entry points up and call them through their own types.
+template <typename Function>
+FARPROC as_proc(Function* function)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function));
+}
+
+const bool registered = [] {
+    cehost::register_builtin_module(L"aygshell.dll", {
+        { L"SHCreateMenuBar", as_proc(&SHCreateMenuBar) },
+        { L"SHFullScreen", as_proc(&SHFullScreen) },
+        { L"SHDoneButton", as_proc(&SHDoneButton) },
+        { L"SHRecognizeGesture", as_proc(&SHRecognizeGesture) },
+        { L"SHSendBackToFocusWindow", as_proc(&SHSendBackToFocusWindow) },
+        { L"SHNavigateBack", as_proc(&SHNavigateBack) },
+        { L"SHSipInfo", as_proc(&SHSipInfo) },
+        { L"SHSipPreference", as_proc(&SHSipPreference) },
+    });
+    cehost::register_builtin_module(L"tapres.dll", {});
+    return true;
+}();
+
 }
