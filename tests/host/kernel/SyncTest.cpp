@@ -70,8 +70,11 @@ TEST(Events, AnAutoResetSetReleasesOneOfManyWaiters)
             thread = CreateThread(nullptr, 0, wait_and_count, &waiter, 0, nullptr);
         Sleep(100);
         SetEvent(event);
-        Sleep(200);
-        EXPECT_EQ(released.load(), manual ? 3 : 1);
+        int first = manual ? 3 : 1;
+        for (int i = 0; i < 500 && released < first; ++i)
+            Sleep(10);
+        Sleep(100); // room for a wrong second release to show
+        EXPECT_EQ(released.load(), first);
         // Each further set lets one more through, once the one before has been taken.
         for (int expected = released + 1; expected <= 3; ++expected) {
             SetEvent(event);
