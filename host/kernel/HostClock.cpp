@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace cehost {
 
@@ -16,6 +17,8 @@ struct ManualClock {
     std::atomic<uint64_t> now { 0 };
     std::mutex lock;
     std::condition_variable moved;
+    // The waits of other modules in progress, woken when the clock moves.
+    std::vector<std::condition_variable*> waits;
 };
 
 ManualClock& manual()
@@ -24,9 +27,9 @@ ManualClock& manual()
     return *clock;
 }
 
-// A wait on a condition variable of another module cannot be woken by the manual clock without
-// taking that module's lock, so it looks at the clock again this often.
-constexpr std::chrono::milliseconds manual_poll { 1 };
+// A wait on a condition variable of another module is woken without that module's lock, so a move
+// of the clock just before the wait begins can pass unseen; the wait looks again this often.
+constexpr std::chrono::milliseconds manual_poll { 2 };
 
 void move_manual_clock(uint64_t ms, bool relative)
 {
@@ -34,6 +37,8 @@ void move_manual_clock(uint64_t ms, bool relative)
     {
         std::lock_guard guard(clock.lock);
         clock.now = relative ? clock.now + ms : ms;
+        for (std::condition_variable* wait : clock.waits)
+            wait->notify_all();
     }
     clock.moved.notify_all();
 }
@@ -53,12 +58,20 @@ uint64_t clock_ms()
 bool wait_for_clock(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, uint64_t deadline_ms,
                     const std::function<bool()>& ready)
 {
+    ManualClock& clock = manual();
+    {
+        std::lock_guard guard(clock.lock);
+        clock.waits.push_back(&wake);
+    }
+    bool result = false;
     for (;;) {
-        if (ready())
-            return true;
+        if (ready()) {
+            result = true;
+            break;
+        }
         uint64_t now = clock_ms();
         if (now >= deadline_ms)
-            return false;
+            break;
         if (clock_is_manual())
             wake.wait_for(lock, manual_poll);
         else if (deadline_ms == UINT64_MAX)
@@ -66,6 +79,9 @@ bool wait_for_clock(std::unique_lock<std::mutex>& lock, std::condition_variable&
         else
             wake.wait_for(lock, std::chrono::milliseconds(std::min<uint64_t>(deadline_ms - now, 3600000)));
     }
+    std::lock_guard guard(clock.lock);
+    clock.waits.erase(std::find(clock.waits.begin(), clock.waits.end(), &wake));
+    return result;
 }
 
 void sleep_until_clock(uint64_t deadline_ms)
