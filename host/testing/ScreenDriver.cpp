@@ -3,6 +3,8 @@
 #include "host/gdi/HostSurface.h"
 #include "host/kernel/HostClock.h"
 #include "host/user/DeviceProfile.h"
+#include "host/user/Display.h"
+#include "host/user/SdlDisplay.h"
 #include "host/user/HostMessages.h"
 #include "host/user/HostTime.h"
 #include "host/user/Input.h"
@@ -404,6 +406,33 @@ bool save_screenshot_png(const std::string& path)
         return false;
     bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool display_window_open()
+{
+    return Display::instance().interactive();
+}
+
+void show_on_display()
+{
+    Display::instance().pump();
+}
+
+bool read_display_window(std::vector<uint32_t>& pixels, int* width, int* height, int* zoom)
+{
+    if (!display_window_open())
+        return false;
+    int w = 0, h = 0;
+    auto& sdl = SdlDisplay::instance();
+    if (!sdl.read_window(pixels, w, h))
+        return false;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (zoom)
+        *zoom = sdl.zoom_factor();
+    return true;
 }
 
 std::vector<WindowShown> windows()

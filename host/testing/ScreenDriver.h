@@ -84,6 +84,12 @@ std::vector<uint32_t> screenshot(int* width = nullptr, int* height = nullptr);
 uint32_t screen_pixel(int x, int y);
 bool save_screenshot_png(const std::string& path);
 
+// The SDL window of CEHOST_DISPLAY=sdl: whether it is open, taking its events and showing what
+// changed, and what it shows (`zoom` window pixels per screen pixel).
+bool display_window_open();
+void show_on_display();
+bool read_display_window(std::vector<uint32_t>& pixels, int* width, int* height, int* zoom);
+
 struct WindowShown {
     HWND hwnd {};
     std::wstring class_name;

@@ -181,3 +181,20 @@ void SdlDisplay::pump()
 }
 
 }
+
+namespace cehost::user {
+
+bool SdlDisplay::read_window(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    if (!usable())
+        return false;
+    pump();
+    present();
+    auto* r = static_cast<SDL_Renderer*>(renderer);
+    if (SDL_GetRendererOutputSize(r, &width, &height) != 0)
+        return false;
+    pixels.assign(size_t(width) * height, 0);
+    return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
+}
+
+}

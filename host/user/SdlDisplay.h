@@ -4,6 +4,9 @@
 // characters.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace cehost::user {
 
 class SdlDisplay {
@@ -15,6 +18,10 @@ public:
     // Takes the window's events and shows the screen when it changed. Only the first thread that
     // calls it drives the window.
     void pump();
+    // Shows the screen now and reads back what the window shows, `zoom` window pixels per screen
+    // pixel; false without a window.
+    bool read_window(std::vector<uint32_t>& pixels, int& width, int& height);
+    int zoom_factor() const { return zoom; }
 
 private:
     SdlDisplay() = default;
