@@ -41,11 +41,14 @@ function(meloran_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} host_test_main GTest::gtest GTest::gmock)
+  # Discovered tests take their environment through the launcher: a list-valued ENVIRONMENT
+  # property does not survive the discovery script.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;TZ=UTC;CEHOST_DISPLAY=headless;CEHOST_AUDIO=null;CEHOST_FONTS=test;${ARG_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120
-               ENVIRONMENT "TZ=UTC;CEHOST_DISPLAY=headless;CEHOST_AUDIO=null;CEHOST_FONTS=test;${ARG_ENV}")
+    PROPERTIES TIMEOUT 120)
 endfunction()
 
 # A libFuzzer target; CI runs each briefly.
