@@ -250,7 +250,11 @@ void press_back()
 
 void press_done()
 {
-    RECT done = Screen::instance().done_button();
+    RECT done {};
+    {
+        std::lock_guard guard(wm().lock);
+        done = Screen::instance().done_button();
+    }
     if (IsRectEmpty(&done))
         return;
     tap((done.left + done.right) / 2, (done.top + done.bottom) / 2);

@@ -466,16 +466,14 @@ bool SessionChannel::send_copy_data(HWND hwnd, HWND sender, const COPYDATASTRUCT
 
 void SessionChannel::announce_foreground(HWND)
 {
+    // Told, not asked: a busy peer must not hold up this process's activation.
     for (uint32_t pid : peers()) {
         Writer request;
         request.u8(deactivate);
         int fd = -1;
         ask(pid, request, request_timeout_ms, fd);
-        if (fd >= 0) {
-            Reader in { fd };
-            in.u8();
+        if (fd >= 0)
             close(fd);
-        }
     }
 }
 
