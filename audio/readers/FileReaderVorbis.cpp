@@ -55,7 +55,10 @@ FileReaderVorbis::FileReaderVorbis(const std::wstring& path)
     const ov_callbacks callbacks { read_callback, seek_callback, close_callback, tell_callback };
     if (file.is_open() && ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) >= 0) {
         info = ov_info(&vorbis, -1);
-        stream_bitrate = clamp_to_int(ov_bitrate(&vorbis, -1));
+        // The library divides by the stream's length in milliseconds: a stream shorter than one
+        // would end the process.
+        if (ov_time_total(&vorbis, -1) > 0)
+            stream_bitrate = clamp_to_int(std::max<long>(0, ov_bitrate(&vorbis, -1)));
         // A stream without channels or rate cannot be played or measured.
         if (!info || info->channels < 1 || info->rate < 1) {
             ov_clear(&vorbis);

@@ -4,8 +4,10 @@
 #include "audio/PCMBlock.h"
 #include "audio/Pipeline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,14 @@ PCMData pull_all(DataSource<PCMBlock>& source, int units = 16384);
 PCMBlock make_block(const std::vector<int16_t>& samples, int channels, int rate);
 PCMBlock make_block8(const std::vector<uint8_t>& samples, int channels, int rate);
 
-// Hands out the blocks it was given, one per pull, then empty blocks.
+// Hands out the blocks it was given, one per pull, then empty blocks. The output's worker pulls
+// while the test thread watches the count.
 class ScriptedSource : public DataSource<PCMBlock> {
 public:
     void pull(PCMBlock& out, int units) override;
 
     std::deque<PCMBlock> blocks;
-    int pulls {};
+    std::atomic<int> pulls {};
 };
 
 // Keeps every block pushed into it.

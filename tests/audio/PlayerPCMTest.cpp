@@ -251,7 +251,7 @@ TEST_F(PlayerPCMClockTest, QueuedSamplesCountTheFirstBlockPulled)
     connect_nodes(static_cast<DataSource<PCMBlock>*>(&source), static_cast<DataSink<PCMBlock>*>(&player));
     ASSERT_TRUE(player.play());
     // All three blocks are pulled before anything plays: none of them is heard yet.
-    ASSERT_TRUE(wait_until([&] { return source.blocks.empty() && source.pulls >= 4; }));
+    ASSERT_TRUE(wait_until([&] { return source.pulls >= 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(player.get_queued_samples(), 3000);
     cehost::testing::advance_clock(100);

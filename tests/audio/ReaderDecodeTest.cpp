@@ -155,6 +155,14 @@ TEST(ReaderDecodeTest, VorbisIsWithinOneLSBOfOggdecAndSeeksExactly)
     }
 }
 
+TEST(ReaderDecodeTest, AVorbisStreamShorterThanAMillisecondOpensWithoutABitrate)
+{
+    FileReaderVorbis reader(install_fixture("vorbis_tiny.ogg"));
+    ASSERT_TRUE(reader.is_open());
+    EXPECT_EQ(reader.bitrate(), 0);
+    EXPECT_EQ(pull_all(reader).bytes.size(), static_cast<size_t>(reader.length()) * 2);
+}
+
 TEST(ReaderDecodeTest, VorbisPullsAtMost8192Frames)
 {
     FileReaderVorbis reader(install_fixture("vorbis_s44.ogg"));

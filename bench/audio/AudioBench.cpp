@@ -1,0 +1,344 @@
+// meloran-audio-bench FOLDER
+//
+// For each coding, decodes the same file through our pipeline (track output, then the equalizer at
+// gain 0, as the player pulls it) and through a plain loop over the library alone, alternating runs
+// and keeping the fastest of each, and prints their ratio. Then the equalizer's cost per second of
+// sound, and the CPU time of playing in real time through PlayerPCM on the null sink against the
+// plain decode of the same file. FOLDER holds the files scripts/run-benchmarks makes; it becomes the
+// device root.
+#include "audio/Equalizer.h"
+#include "audio/Track.h"
+#include "audio/output/PlayerPCM.h"
+#include "audio/readers/FileReader.h"
+
+#include <gsm.h>
+#include <mad.h>
+#include <mpc/mpcdec.h>
+#include <tremor/ivorbisfile.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string folder;
+
+double cpu_seconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double wall_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<unsigned char> read_file(const std::string& name)
+{
+    std::vector<unsigned char> bytes;
+    if (std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb")) {
+        unsigned char chunk[65536];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// A sink for decoded samples that the optimiser cannot drop.
+volatile uint64_t checksum;
+
+void consume(const void* data, size_t bytes)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t sum = 0;
+    for (size_t i = 0; i < bytes; i += 64)
+        sum += p[i];
+    checksum = checksum + sum;
+}
+
+// Frames decoded, through the route the player pulls.
+int64_t ours(const std::string& name)
+{
+    std::wstring path = L"\\" + std::wstring(name.begin(), name.end());
+    std::unique_ptr<Track> track = create_track(path);
+    if (!track)
+        return -1;
+    Equalizer eq;
+    connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+    int64_t frames = 0;
+    for (;;) {
+        PCMBlock block;
+        eq.pull(block, 16384);
+        if (block.empty())
+            break;
+        consume(block.data.data(), static_cast<size_t>(block.data.length()));
+        frames += block.frames();
+    }
+    connect_nodes<PCMBlock>(track->output(), nullptr);
+    return frames;
+}
+
+int64_t plain_pcm(const std::string& name)
+{
+    std::vector<unsigned char> file = read_file(name);
+    if (file.size() < 44)
+        return -1;
+    consume(file.data() + 44, file.size() - 44);
+    return static_cast<int64_t>((file.size() - 44) / 4);
+}
+
+int64_t plain_mp3(const std::string& name)
+{
+    std::vector<unsigned char> file = read_file(name);
+    mad_stream stream;
+    mad_frame frame;
+    mad_synth synth;
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&stream, file.data(), file.size());
+    std::vector<int16_t> out(1152 * 2);
+    int64_t frames = 0;
+    for (;;) {
+        if (mad_frame_decode(&frame, &stream) == -1) {
+            if (MAD_RECOVERABLE(stream.error))
+                continue;
+            break;
+        }
+        mad_synth_frame(&synth, &frame);
+        const int n = synth.pcm.length;
+        const int c = synth.pcm.channels;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < c; ++k) {
+                mad_fixed_t v = std::clamp<mad_fixed_t>(synth.pcm.samples[k][i], -MAD_F_ONE, MAD_F_ONE - 1);
+                out[static_cast<size_t>(i * c + k)] = static_cast<int16_t>(v >> (MAD_F_FRACBITS + 1 - 16));
+            }
+        consume(out.data(), static_cast<size_t>(n * c) * 2);
+        frames += n;
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&stream);
+    return frames;
+}
+
+int64_t plain_vorbis(const std::string& name)
+{
+    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
+    OggVorbis_File vf;
+    if (!file || ov_open(file, &vf, nullptr, 0) < 0)
+        return -1;
+    const int channels = ov_info(&vf, -1)->channels;
+    char buffer[8192 * 4];
+    int section = 0;
+    int64_t bytes = 0;
+    long got = 0;
+    while ((got = ov_read(&vf, buffer, sizeof buffer, &section)) > 0) {
+        consume(buffer, static_cast<size_t>(got));
+        bytes += got;
+    }
+    ov_clear(&vf);
+    return bytes / (2 * channels);
+}
+
+int64_t plain_mpc(const std::string& name)
+{
+    mpc_reader reader;
+    if (mpc_reader_init_stdio(&reader, (folder + "/" + name).c_str()) != MPC_STATUS_OK)
+        return -1;
+    mpc_demux* demux = mpc_demux_init(&reader);
+    if (!demux)
+        return -1;
+    mpc_streaminfo info;
+    mpc_demux_get_info(demux, &info);
+    std::vector<MPC_SAMPLE_FORMAT> samples(MPC_DECODER_BUFFER_LENGTH);
+    std::vector<int16_t> out(MPC_DECODER_BUFFER_LENGTH);
+    int64_t frames = 0;
+    for (;;) {
+        mpc_frame_info frame {};
+        frame.buffer = samples.data();
+        if (mpc_demux_decode(demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
+            break;
+        const size_t count = size_t { frame.samples } * info.channels;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>(std::clamp(std::lrint(samples[i] * 32768.0f), -32768L, 32767L));
+        consume(out.data(), count * 2);
+        frames += frame.samples;
+    }
+    mpc_demux_exit(demux);
+    mpc_reader_exit_stdio(&reader);
+    return frames;
+}
+
+int64_t plain_gsm(const std::string& name)
+{
+    std::vector<unsigned char> file = read_file(name);
+    // sox writes the data chunk at 60: fmt of 20 bytes, then fact.
+    const size_t start = 60;
+    if (file.size() < start)
+        return -1;
+    gsm state = gsm_create();
+    int one = 1;
+    gsm_option(state, GSM_OPT_WAV49, &one);
+    gsm_signal out[320];
+    int64_t frames = 0;
+    for (size_t at = start; at + 65 <= file.size(); at += 65) {
+        gsm_decode(state, file.data() + at, out);
+        gsm_decode(state, file.data() + at + 33, out + 160);
+        consume(out, sizeof out);
+        frames += 320;
+    }
+    gsm_destroy(state);
+    return frames;
+}
+
+struct Timing {
+    double seconds { 1e30 };
+    int64_t frames { 0 };
+};
+
+Timing best(const std::function<int64_t()>& run, int rounds)
+{
+    Timing t;
+    for (int i = 0; i < rounds; ++i) {
+        const double start = cpu_seconds();
+        t.frames = run();
+        t.seconds = std::min(t.seconds, cpu_seconds() - start);
+    }
+    return t;
+}
+
+void compare(const char* coding, const std::string& name, int rate, const std::function<int64_t(const std::string&)>& plain)
+{
+    Timing a, b;
+    // Alternating rounds, so that both see the same machine state.
+    for (int i = 0; i < 7; ++i) {
+        Timing x = best([&] { return ours(name); }, 1);
+        Timing y = best([&] { return plain(name); }, 1);
+        a.seconds = std::min(a.seconds, x.seconds);
+        b.seconds = std::min(b.seconds, y.seconds);
+        a.frames = x.frames;
+        b.frames = y.frames;
+    }
+    const double sound = static_cast<double>(a.frames) / rate;
+    std::printf("%-8s %10.1f %10.1f %8.3f   (%lld / %lld frames)\n", coding, sound / a.seconds, sound / b.seconds,
+                a.seconds / b.seconds, static_cast<long long>(a.frames), static_cast<long long>(b.frames));
+}
+
+void equalizer_cost(const std::string& name)
+{
+    std::wstring path = L"\\" + std::wstring(name.begin(), name.end());
+    auto run = [&](double gain) {
+        std::unique_ptr<Track> track = create_track(path);
+        // Decode once into memory, so only the equalizer is timed.
+        std::vector<PCMBlock> blocks;
+        for (;;) {
+            PCMBlock block;
+            track->output()->pull(block, 16384);
+            if (block.empty())
+                break;
+            blocks.push_back(block);
+        }
+        Equalizer eq;
+        eq.set_frequency(1000);
+        eq.set_amplitude(gain);
+        struct Replay : DataSource<PCMBlock> {
+            std::vector<PCMBlock>* blocks;
+            size_t next {};
+            void pull(PCMBlock& out, int) override { out = next < blocks->size() ? (*blocks)[next++] : PCMBlock {}; }
+        } replay;
+        replay.blocks = &blocks;
+        connect_nodes(static_cast<DataSource<PCMBlock>*>(&replay), static_cast<DataSink<PCMBlock>*>(&eq));
+        int64_t frames = 0;
+        double seconds = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            replay.next = 0;
+            eq.reset();
+            frames = 0;
+            const double start = cpu_seconds();
+            for (;;) {
+                PCMBlock block;
+                eq.pull(block, 16384);
+                if (block.empty())
+                    break;
+                consume(block.data.data(), static_cast<size_t>(block.data.length()));
+                frames += block.frames();
+            }
+            seconds = std::min(seconds, cpu_seconds() - start);
+        }
+        return seconds / (static_cast<double>(frames) / 44100);
+    };
+    const double on = run(6);
+    const double off = run(0);
+    std::printf("\nequalizer, stereo 16-bit 44.1 kHz: %.3f ms of CPU per second of sound (%.4f ms at gain 0)\n", on * 1e3,
+                off * 1e3);
+}
+
+void playback_cost(const std::string& name, double seconds)
+{
+    setenv("CEHOST_AUDIO", "null", 1);
+    setenv("CEHOST_AUDIO_SPEED", "1", 1);
+    std::wstring path = L"\\" + std::wstring(name.begin(), name.end());
+    std::unique_ptr<Track> track = create_track(path);
+    if (!track)
+        return;
+    const double plain_start = cpu_seconds();
+    const int64_t plain_frames = plain_mp3(name);
+    const double plain = cpu_seconds() - plain_start;
+
+    PlayerPCM player;
+    Equalizer eq;
+    connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&eq), static_cast<DataSink<PCMBlock>*>(&player));
+    const double start = cpu_seconds();
+    const double wall = wall_seconds();
+    player.play();
+    while (!player.is_finished() && wall_seconds() - wall < seconds + 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double played = cpu_seconds() - start;
+    std::printf("\nreal-time play of %.1f s of MP3 through PlayerPCM (null sink): %.3f s CPU; plain decode of the "
+                "same %.1f s: %.3f s CPU; ratio %.2f\n",
+                wall_seconds() - wall, played, plain_frames / 44100.0, plain, played / plain);
+    connect_nodes<PCMBlock>(static_cast<DataSource<PCMBlock>*>(&eq), nullptr);
+    connect_nodes<PCMBlock>(track->output(), nullptr);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: meloran-audio-bench FOLDER [PLAY_SECONDS]\n", stderr);
+        return 2;
+    }
+    folder = argv[1];
+    setenv("CEHOST_ROOT", folder.c_str(), 1);
+    const double play_seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    std::printf("%-8s %10s %10s %8s\n", "coding", "ours x rt", "plain x rt", "ratio");
+    compare("PCM", "long.wav", 44100, plain_pcm);
+    compare("GSM", "long_gsm.wav", 8000, plain_gsm);
+    compare("MP3", "long.mp3", 44100, plain_mp3);
+    compare("Vorbis", "long.ogg", 44100, plain_vorbis);
+    compare("MPC", "long.mpc", 44100, plain_mpc);
+    Timing adpcm = best([] { return ours("long_adpcm.wav"); }, 5);
+    std::printf("ADPCM    %10.1f %10s %8s   (own decoder, no library to compare)\n",
+                adpcm.frames / 44100.0 / adpcm.seconds, "-", "-");
+    equalizer_cost("long.wav");
+    if (play_seconds > 0)
+        playback_cost("play.mp3", play_seconds);
+    return 0;
+}
