@@ -1,7 +1,8 @@
 #pragma once
 // How the window system lends GDI a pixel buffer of its own (a window's surface, the screen):
 // a surface DC draws into caller-owned 32-bit pixels (0x00RRGGBB: blue in the lowest byte; the
-// fourth byte is never written), rows `stride` bytes apart, top row first.
+// fourth byte is never written), rows `stride` bytes apart (a multiple of 4, at least width x 4),
+// top row first.
 //
 // The DC behaves like any other: the application may select pens, brushes and fonts, set its clip
 // with SelectClipRgn/IntersectClipRect and read it with GetPixel. A bitmap cannot be selected into

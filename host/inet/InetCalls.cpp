@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <unordered_map>
@@ -71,6 +72,14 @@ std::string utf8_of(std::wstring_view text)
     std::string out;
     if (!utf16_to_utf8(text, out))
         out.clear();
+    return out;
+}
+
+// Text that goes into a header line as it is: line breaks would start lines of their own.
+std::string header_text(std::wstring_view text)
+{
+    std::string out = utf8_of(text);
+    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n' || c == 0; }), out.end());
     return out;
 }
 
@@ -150,7 +159,7 @@ HINTERNET InternetOpenW(LPCWSTR lpszAgent, DWORD, LPCWSTR, LPCWSTR, DWORD)
     global_init();
     connection_manager_registered();
     auto session = std::make_shared<InetSession>();
-    session->agent = utf8_of(text_of(lpszAgent, 0));
+    session->agent = header_text(text_of(lpszAgent, 0));
     return add_handle(session);
 }
 
@@ -245,7 +254,7 @@ HINTERNET HttpOpenRequestW(HINTERNET hConnect, LPCWSTR lpszVerb, LPCWSTR lpszObj
     request->http10 = text_of(lpszVersion, 0) == L"HTTP/1.0";
     request->secure = dwFlags & INTERNET_FLAG_SECURE;
     request->follow_redirects = !(dwFlags & INTERNET_FLAG_NO_AUTO_REDIRECT);
-    request->referrer = utf8_of(text_of(lpszReferrer, 0));
+    request->referrer = header_text(text_of(lpszReferrer, 0));
     std::string accept;
     for (LPCWSTR* type = lplpszAcceptTypes; type && *type; ++type) {
         std::string one = utf8_of(text_of(*type, 0));

@@ -293,3 +293,23 @@ TEST(HttpRequest, StaleAndWrongHandlesFail)
 }
 
 }
+
+namespace {
+
+TEST(HttpRequest, AgentAndReferrerCannotStartHeaderLinesOfTheirOwn)
+{
+    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(response("200 OK", "Content-Length: 0\r\n", "")) }; });
+    HINTERNET session = InternetOpenW(L"Agent\r\nX-Injected: 1", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectW(session, L"127.0.0.1", INTERNET_PORT(server.port), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestW(connection, L"GET", L"/", nullptr, L"http://from/\r\nX-Also: 2", nullptr, 0, 0);
+    ASSERT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+    std::string text = server.requests().at(0);
+    EXPECT_EQ(text.find("\r\nX-Injected"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\nX-Also"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nUser-Agent: AgentX-Injected: 1\r\n"), std::string::npos) << text;
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+    InternetCloseHandle(session);
+}
+
+}
