@@ -202,7 +202,8 @@ bool WindowManager::take_input(MessageQueue& queue, MSG& out, HWND filter, UINT 
 bool WindowManager::take_paint(MessageQueue& queue, MSG& out, HWND filter, UINT first, UINT last)
 {
     for (auto& [handle, window] : windows) {
-        if (window->thread != queue.thread_id || window->destroying || !window->has_update)
+        // Hidden windows keep their update area until they are shown.
+        if (window->thread != queue.thread_id || window->destroying || !window->has_update || !visible(handle))
             continue;
         if (!matches(handle, WM_PAINT, filter, first, last))
             continue;

@@ -197,3 +197,30 @@ TEST(IdleSteps, ALoopThatNeverEndsIsEndedWithQuit)
 }
 
 }
+
+namespace {
+
+TEST(MessageBox, EvenAnsweredAtOnceItTakesTheCapture)
+{
+    HWND hwnd = user_test::make_window();
+    user_test::pump();
+    SetCapture(hwnd);
+    user_test::seen().clear();
+    EXPECT_EQ(MessageBoxW(hwnd, L"Picture failed", L"Meloran", MB_OK), IDOK);
+    EXPECT_EQ(user_test::seen_of(WM_CAPTURECHANGED).size(), 1u);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(Painting, HiddenWindowsGetNoPaintUntilShown)
+{
+    HWND hwnd = user_test::make_window(WS_POPUP);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    user_test::seen().clear();
+    user_test::pump();
+    EXPECT_TRUE(user_test::seen_of(WM_PAINT).empty());
+    ShowWindow(hwnd, SW_SHOW);
+    user_test::pump();
+    EXPECT_EQ(user_test::seen_of(WM_PAINT).size(), 1u);
+}
+
+}
