@@ -66,13 +66,12 @@ POINT client_origin(WindowManager& manager, HWND hwnd)
     return origin;
 }
 
+// The button and modifier flags of a stylus message; the button counts as down from its press to
+// its release.
 WPARAM mouse_keys(const MessageQueue& queue, UINT message)
 {
-    WPARAM keys = (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) && (queue.key_state[VK_LBUTTON] & 0x80)
-                      ? MK_LBUTTON
-                      : 0;
-    if (message == WM_LBUTTONDOWN)
-        keys |= MK_LBUTTON;
+    bool down = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (queue.key_state[VK_LBUTTON] & 0x80));
+    WPARAM keys = down ? MK_LBUTTON : 0;
     if (queue.key_state[VK_SHIFT] & 0x80)
         keys |= MK_SHIFT;
     if (queue.key_state[VK_CONTROL] & 0x80)

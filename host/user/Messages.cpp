@@ -1,6 +1,7 @@
 // Thread queues and message retrieval, sending and dispatch.
 #include "host/user/CurrentThread.h"
 #include "host/user/Display.h"
+#include "host/user/HostMessages.h"
 #include "host/user/HostTime.h"
 #include "host/user/Input.h"
 #include "host/user/WindowManager.h"
@@ -128,8 +129,11 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     MessageQueue& queue = manager.own_queue();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     while (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
-        if (!remove)
+        // A shell action is the host's own: a look without removing takes and does it, unseen.
+        if (!remove && !(lpMsg->message == WM_HOST_SHELL_ACTION && !lpMsg->hwnd))
             return TRUE;
+        if (!remove)
+            manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true);
         held.unlock();
         bool taken = act_on_retrieved(*lpMsg);
         held.lock();
