@@ -10,7 +10,10 @@ namespace cehost {
 
 struct BuiltinProc {
     template <typename Function>
-    BuiltinProc(const wchar_t* name, Function* function) : name(name), proc(reinterpret_cast<FARPROC>(function))
+    BuiltinProc(const wchar_t* name, Function* function)
+        // Through void* so that any entry point's type may be stored, as GetProcAddressW hands
+        // them out untyped and the caller casts back.
+        : name(name), proc(reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function)))
     {
     }
 
