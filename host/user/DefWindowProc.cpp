@@ -1,5 +1,6 @@
 // What a window does with a message its procedure passes on.
 #include "host/user/WindowManager.h"
+#include "host/user/WindowOperations.h"
 
 #include <algorithm>
 
@@ -13,6 +14,8 @@ void set_text(HWND hwnd, LPCWSTR text)
     std::lock_guard guard(manager.lock);
     if (Window* window = manager.find(hwnd))
         window->text = text ? text : L"";
+    // The shell's bars show the title of the window in front.
+    screen_changed();
 }
 
 std::wstring text_of(HWND hwnd)

@@ -1,5 +1,6 @@
 #include "host/user/SdlDisplay.h"
 
+#include "host/gdi/DisplayPower.h"
 #include "host/kernel/Settings.h"
 #include "host/user/CurrentThread.h"
 #include "host/user/HostTime.h"
@@ -176,8 +177,12 @@ void SdlDisplay::pump()
             break;
         }
     }
-    if (Screen::instance().changed())
+    // The display's power is the graphics driver's; switching it changes what the window shows.
+    bool dark = !display_is_on();
+    if (Screen::instance().changed() || dark != shown_dark) {
+        shown_dark = dark;
         present();
+    }
 }
 
 }

@@ -33,6 +33,7 @@ private:
     DWORD owner_thread {};
     int zoom { 2 };
     bool stylus_down { false };
+    bool shown_dark { false };
     void* window {};
     void* renderer {};
     void* texture {};

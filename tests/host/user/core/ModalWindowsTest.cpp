@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace user_test;
@@ -221,6 +223,33 @@ TEST(Painting, HiddenWindowsGetNoPaintUntilShown)
     ShowWindow(hwnd, SW_SHOW);
     user_test::pump();
     EXPECT_EQ(user_test::seen_of(WM_PAINT).size(), 1u);
+}
+
+}
+
+namespace {
+
+TEST(MessageBox, AMessagePostedByAWorkerWhileTheBoxIsOpenIsDispatched)
+{
+    HWND hwnd = user_test::make_window();
+    user_test::pump();
+    std::thread worker;
+    cehost::testing::keep_modal_windows_open(true);
+    size_t seen_before_answer = 0;
+    cehost::testing::run_when_idle({
+        [&] { worker = std::thread([hwnd] { PostMessageW(hwnd, WM_USER + 5, 0, 0); }); },
+        [&] { worker.join(); },
+        [&] {
+            seen_before_answer = user_test::seen_of(WM_USER + 5).size();
+            cehost::testing::answer_message_box(IDOK);
+        },
+    });
+    user_test::seen().clear();
+    EXPECT_EQ(MessageBoxW(nullptr, L"Wait", L"Meloran", MB_OK), IDOK);
+    cehost::testing::stop_idle_steps();
+    cehost::testing::keep_modal_windows_open(false);
+    EXPECT_EQ(seen_before_answer, 1u) << "the box's own loop dispatched it";
+    EXPECT_FALSE(cehost::testing::idle_budget_exhausted());
 }
 
 }
