@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Text.h"
 
+#include <aygshell.h>
 #include <windows.h>
 
 #include <vector>
@@ -57,12 +58,20 @@ int smartphone_bar_height(int width)
 
 }
 
-void get_work_area(Point& origin, Point& size, bool)
+void get_work_area(Point& origin, Point& size, bool consult_sip)
 {
     const Point screen = get_screen_size();
-    const int bar = is_smartphone() ? smartphone_bar_height(screen.x) : screen.x < 480 ? 26 : 52;
+    const bool smartphone = is_smartphone();
+    const int bar = smartphone ? smartphone_bar_height(screen.x) : screen.x < 480 ? 26 : 52;
     origin = { 0, bar };
     size = { screen.x, screen.y - 2 * bar };
+    if (smartphone || !consult_sip)
+        return;
+    // A raised input panel covers the lower part of the screen; the shell says where it begins.
+    SIPINFO info {};
+    info.cbSize = sizeof info;
+    if (SHSipInfo(SPI_GETSIPINFO, 0, &info, 0) && (info.fdwFlags & SIPF_ON) != 0)
+        size = { static_cast<int>(info.rcVisibleDesktop.right), static_cast<int>(info.rcVisibleDesktop.bottom) - bar };
 }
 
 void scale_point(Point& point, double factor)

@@ -13,8 +13,7 @@ bool detect_smartphone();
 Point get_screen_size();
 
 // The part of the screen a form may cover: the screen less the menu bars at the top and bottom.
-// The raised input panel is not consulted yet: consult_sip is for the input-panel query, which
-// arrives with the shell's input-panel support.
+// With consult_sip, a raised input panel on a Pocket PC shortens it to the visible desktop.
 void get_work_area(Point& origin, Point& size, bool consult_sip);
 
 // Both coordinates times factor, truncated toward zero.

@@ -2,8 +2,12 @@
 // host's settings before the first question about it.
 #include "SkinTestSupport.h"
 
+#include "gui/runtime/DeviceFacts.h"
 #include "gui/skin/Properties.h"
 #include "host/testing/DeviceFolders.h"
+#include "host/testing/ScreenDriver.h"
+
+#include <aygshell.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +73,32 @@ TEST(SkinDevice, SmartphoneTakesItsVariantAndRefusesPocketPcSkins)
     Properties pocket_only(write_skin("P"), { 240, 320 }, {});
     EXPECT_TRUE(pocket_only.is_loaded());
     EXPECT_FALSE(pocket_only.check_version(L"Meloran_1.00", { 240, 320 }));
+}
+
+TEST(SkinDevice, RaisedInputPanelShortensThePocketPcWorkAreaWhenAsked)
+{
+    setenv("CEHOST_DEVICE", "pocketpc", 1);
+    setenv("CEHOST_SCREEN", "240x320", 1);
+    Point origin;
+    Point lowered;
+    get_work_area(origin, lowered, true);
+    EXPECT_EQ(origin, (Point { 0, 26 }));
+    EXPECT_EQ(lowered, (Point { 240, 268 }));
+    cehost::testing::set_sip(true);
+    Point raised;
+    get_work_area(origin, raised, true);
+    // The panel's top edge, less the top bar.
+    SIPINFO info {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &info, 0));
+    ASSERT_LT(info.rcVisibleDesktop.bottom, 320 - 26);
+    EXPECT_EQ(raised, (Point { 240, static_cast<int>(info.rcVisibleDesktop.bottom) - 26 }));
+    Point unasked;
+    get_work_area(origin, unasked, false);
+    EXPECT_EQ(unasked, (Point { 240, 268 }));
+    // The skin chooses its variants by the area without the panel.
+    Properties properties(write_skin("P"), { 240, 320 }, {});
+    EXPECT_EQ(chosen_variant(properties), 1);
 }
 
 }
