@@ -40,7 +40,8 @@ void FontCache::release(FontCacheEntry* entry)
 {
     if (!entry || --entry->use_count > 0)
         return;
-    fonts->erase(entry->desc);
+    // The key lives in the entry being erased, so the node is found before anything is freed.
+    fonts->erase(fonts->find(entry->desc));
 }
 
 bool FontCache::exists()

@@ -27,6 +27,9 @@ struct ParseCase {
     const wchar_t* face;
 };
 
+// Test listings show the case by its description rather than as raw bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.what; }
+
 class FontDescParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FontDescParse, ReadsNumbersThenFace)
@@ -56,6 +59,39 @@ INSTANTIATE_TEST_SUITE_P(Font, FontDescParse, testing::Values(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+FontDesc described(int scale, int height, bool bold, bool italic, bool underline, const wchar_t* face)
+{
+    FontDesc desc(scale);
+    desc.height = height;
+    desc.bold = bold;
+    desc.italic = italic;
+    desc.underline = underline;
+    desc.face = face;
+    return desc;
+}
+
+// Each pair differs in two fields, the earlier of which must decide the order.
+TEST(Font, DescriptionsOrderByScaleHeightFlagsThenFace)
+{
+    struct Case {
+        const char* what;
+        FontDesc smaller;
+        FontDesc larger;
+    };
+    for (const Case& c : {
+             Case { "scale before height", described(1, 20, false, false, false, L"A"), described(2, 8, false, false, false, L"A") },
+             Case { "height signed", described(1, -5, false, false, false, L"A"), described(1, 3, false, false, false, L"A") },
+             Case { "height before bold", described(1, 10, true, false, false, L"A"), described(1, 11, false, false, false, L"A") },
+             Case { "bold before italic", described(1, 10, false, true, false, L"A"), described(1, 10, true, false, false, L"A") },
+             Case { "italic before underline", described(1, 10, false, false, true, L"A"), described(1, 10, false, true, false, L"A") },
+             Case { "underline before face", described(1, 10, false, false, false, L"Z"), described(1, 10, false, false, true, L"A") },
+             Case { "face case-sensitive", described(1, 10, false, false, false, L"Tahoma"), described(1, 10, false, false, false, L"tahoma") } }) {
+        EXPECT_TRUE(c.smaller < c.larger) << c.what;
+        EXPECT_FALSE(c.larger < c.smaller) << c.what;
+        EXPECT_FALSE(c.smaller < c.smaller) << c.what;
+    }
+}
 
 TEST(Font, LogicalHeightAt96Dpi)
 {

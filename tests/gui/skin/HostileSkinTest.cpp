@@ -107,19 +107,22 @@ TEST(HostileSkin, OffsetsOutsideTheFile)
         const char* what;
         size_t at;
         uint32_t value;
+        // A damaged name loses the node; a damaged array only its records.
+        bool node_found;
     };
     for (const Case& c : {
-             Case { "array end beyond the file", b.offset + 16, size + 8 },
-             Case { "array begin after its end", b.offset + 12, b.arrays[0].end + 8 },
-             Case { "array at the very end", b.offset + 12, 0xFFFFFFF8u },
-             Case { "name far outside", b.offset + 8, 0xFFFFFFF0u },
-             Case { "name is the file's last byte", b.offset + 8, size - 1 } }) {
+             Case { "array end beyond the file", b.offset + 16, size + 8, true },
+             Case { "array begin after its end", b.offset + 12, b.arrays[0].end + 8, true },
+             Case { "array at the very end", b.offset + 12, 0xFFFFFFF8u, true },
+             Case { "name far outside", b.offset + 8, 0xFFFFFFF0u, false },
+             Case { "name is the file's last byte", b.offset + 8, size - 1, false } }) {
         std::vector<uint8_t> saved = skin.bytes;
         put32(skin.bytes, c.at, c.value);
         ASSERT_TRUE(skin.reload()) << c.what;
         SkinTreeNode found;
+        ASSERT_EQ(skin.file.find_tree_node(skin.form.control_root, L"b", found), c.node_found) << c.what;
         int value = 0;
-        if (skin.file.find_tree_node(skin.form.control_root, L"b", found)) {
+        if (c.node_found) {
             EXPECT_FALSE(skin.file.get_integer(found, L"I", value)) << c.what;
         }
         skin.bytes = saved;
@@ -205,20 +208,29 @@ TEST(HostileSkin, NodesAtOddOffsetsReadByteWise)
     EXPECT_EQ(value, 1);
 }
 
+// Whatever survives a cut reads as it was written, and nothing beyond the cut is read.
 TEST(HostileSkin, TruncatedAnywhere)
 {
-    const std::vector<uint8_t> whole = compile_skin(source);
+    Loaded whole_skin;
+    const std::vector<uint8_t>& whole = whole_skin.bytes;
+    const uint32_t form = whole_skin.file.header().form_root;
+    int loaded = 0;
     for (size_t size = SkinHeader::size; size < whole.size(); ++size) {
         SkinFile file;
         if (!file.load(std::vector<uint8_t>(whole.begin(), whole.begin() + size)))
             continue;
+        ++loaded;
         std::wstring report;
-        file.select_variant(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report);
+        const uint32_t chosen = file.select_variant(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report);
+        EXPECT_TRUE(chosen == 0 || chosen == form) << size;
         SkinTreeNode found;
         int value = 0;
-        if (file.find_tree_node(file.header().global_root, L"G", found))
-            file.get_integer(found, L"W", value);
+        if (file.find_tree_node(file.header().global_root, L"G", found) && file.get_integer(found, L"W", value)) {
+            EXPECT_EQ(value, 5) << size;
+        }
     }
+    // The name list ends well before the nodes, so most cuts still load.
+    EXPECT_GT(loaded, 0);
 }
 
 }

@@ -5,6 +5,8 @@
 #include "gui/skin/PropertiesImpl.h"
 #include "host/testing/DeviceFolders.h"
 
+#include "../../base/LogFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +172,31 @@ TEST(Properties, UnusableSkinsAreNotLoaded)
     EXPECT_FALSE(empty.is_loaded());
 }
 
+TEST(Properties, LoadingLogsNodeSizesFontsAndFailures)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\Temp", nullptr));
+    ASSERT_TRUE(set_logging(1));
+    {
+        Properties loaded(install_skin(), screen, work_area);
+        ASSERT_TRUE(loaded.is_loaded());
+    }
+    fs::remove(fs::path(cehost::testing::device_root()) / "red.bmp");
+    { Properties no_picture(install("properties.skin", "alone.skin"), screen, work_area); }
+    const fs::path huge = fs::path(cehost::testing::device_root()) / "huge.skin";
+    std::ofstream(huge).put('x');
+    fs::resize_file(huge, 33u << 20);
+    { Properties too_big(L"\\huge.skin", screen, work_area); }
+    const std::wstring log = log_text();
+    EXPECT_NE(log.find(L"sizeof(IntegerNode)=8\nIntegerNode::Size=8\nsizeof(PointNode)=6\nPointNode::Size=6\n"
+                       L"sizeof(ColorNode)=6\nColorNode::Size=6\nsizeof(StringNode)=4\nStringNode::Size=4\n"
+                       L"sizeof(PictureNode)=20\nPictureNode::Size=20\n"), std::wstring::npos) << log;
+    // The two listed fonts: 10 and 8 points at scale 1.
+    EXPECT_NE(log.find(L" log_font.lfHeight=-13}\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L" log_font.lfHeight=-11}\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"PropertiesImpl::PropertiesImpl picture failed to load {red}\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"Error: skin [\\huge.skin] failed to load\n"), std::wstring::npos) << log;
+}
+
 TEST(Properties, CheckVersion)
 {
     Properties properties(install_skin(), screen, work_area);
@@ -180,25 +207,32 @@ TEST(Properties, CheckVersion)
     EXPECT_FALSE(properties.check_version(L"Meloran_1.00", { 200, 300 }));
 }
 
+// The fatal report shows its text in a message box captioned with its place; without a display the
+// host writes both to the error stream, where the death test reads them.
 TEST(PropertiesDeath, LookupsInAMissingSkinFormOrControlAreFatal)
 {
     install_skin();
     EXPECT_DEATH({
         Properties properties;
         properties.get_int(L"FormMain", L"btnPlay", L"TabOrder", 0);
-    }, "");
+    }, "report_no_skin: Skin file \\{\\} was invalid, but no check_version performed");
     EXPECT_DEATH({
         Properties properties(L"\\main.skin", screen, work_area);
         properties.get_int(L"FormMain", L"btnStop", L"TabOrder", 0);
-    }, "");
+    }, "report_no_control: Skin file \\{.main.skin\\} form \\{FormMain\\} has no control \\{btnStop\\}");
+    EXPECT_DEATH({
+        Properties properties(L"\\main.skin", screen, work_area);
+        properties.get_int(L"FormNone", L"btnPlay", L"TabOrder", 0);
+    }, "report_no_control: Skin file \\{.main.skin\\} form \\{FormNone\\} has no control \\{btnPlay\\}");
     EXPECT_DEATH({
         Properties properties(L"\\main.skin", screen, work_area);
         properties.get_form_int(L"FormNone", L"Size", 0);
-    }, "");
+    }, "report_no_form: Skin file \\{.main.skin\\} has no form \\{FormNone\\} for workarea_size=240 268\\. "
+       "list of all forms:\n-FormMain\n");
     EXPECT_DEATH({
         Properties properties(L"\\main.skin", screen, work_area);
         properties.get_int(L"", L"KindNone", L"Width", 0);
-    }, "");
+    }, "report_no_form: Skin file \\{.main.skin\\} has no kind \\{KindNone\\}");
 }
 
 class FakeForm : public LiveForm {
@@ -226,6 +260,7 @@ TEST(Properties, ReplacingSkinOrLanguageReloadsOnlyItsForms)
     mine.load_skin(L"\\nothing.skin", screen, work_area);
     EXPECT_EQ(first.reloads, 2);
     EXPECT_FALSE(mine.is_loaded());
+    EXPECT_FALSE(mine.check_version(L"Meloran_1.00", screen));
     EXPECT_EQ(second.reloads, 0);
 }
 

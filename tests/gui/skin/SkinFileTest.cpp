@@ -1,6 +1,6 @@
-#include <cctype>
 #include "SkinTestSupport.h"
 
+#include <cctype>
 #include <climits>
 
 namespace {
@@ -93,6 +93,9 @@ struct ScaleCase {
     SkinVariantSize size;
 };
 
+// Test listings show the case by its description rather than as raw bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.what; }
+
 class ScaleChoice : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScaleChoice, WastesLeast)
@@ -131,6 +134,9 @@ struct HeaderFault {
     size_t at;
     uint16_t unit;
 };
+
+// Test listings show the case by its description rather than as raw bytes.
+void PrintTo(const HeaderFault& c, std::ostream* os) { *os << c.what; }
 
 class DamagedHeader : public testing::TestWithParam<HeaderFault> {};
 

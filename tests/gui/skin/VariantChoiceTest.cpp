@@ -1,5 +1,6 @@
-#include <cctype>
 #include "SkinTestSupport.h"
+
+#include <cctype>
 
 namespace {
 
@@ -39,6 +40,9 @@ struct VariantCase {
     bool smartphone;
     std::wstring chosen;
 };
+
+// Test listings show the case by its description rather than as raw bytes.
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.what; }
 
 class VariantChoice : public testing::TestWithParam<VariantCase> {};
 

@@ -47,6 +47,9 @@ struct BadSource {
     std::string message;
 };
 
+// Test listings show the case by its description rather than as raw bytes.
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.what; }
+
 class RefusedSource : public testing::TestWithParam<BadSource> {};
 
 TEST_P(RefusedSource, NamesFileLineAndFault)
