@@ -25,8 +25,12 @@ SIZE DeviceProfile::screen() const
 
 int DeviceProfile::dpi() const
 {
-    SIZE s = screen();
-    return std::min(s.cx, s.cy) >= 480 ? 192 : 96;
+    // The same reading as the graphics driver's LOGPIXELSX and LOGPIXELSY.
+    static const int value = [] {
+        int v = std::atoi(host_setting("DPI", "96").c_str());
+        return v >= 48 && v <= 600 ? v : 96;
+    }();
+    return value;
 }
 
 int DeviceProfile::bar_height() const

@@ -1,6 +1,7 @@
 #pragma once
 // The device the host plays: its kind, OS version, screen and input panel. Read once from the
-// settings CEHOST_DEVICE (pocketpc or smartphone), CEHOST_OS_MAJOR (4 or 5) and CEHOST_SCREEN.
+// settings CEHOST_DEVICE (pocketpc or smartphone), CEHOST_OS_MAJOR (4 or 5), CEHOST_SCREEN and
+// CEHOST_DPI.
 #include <windows.h>
 
 namespace cehost::user {
@@ -15,7 +16,7 @@ struct DeviceProfile {
     bool sip_info_fails { false };
 
     SIZE screen() const;
-    // The screen's pixels per inch: the large screens of the device family have twice the density.
+    // The screen's pixels per inch (CEHOST_DPI, 96 or 192; default 96).
     int dpi() const;
     // Heights of the shell's bars at the top (taskbar or title bar) and at the bottom (menu bar or
     // soft-key bar) for the current screen width; the work area lies between them.

@@ -11,6 +11,7 @@ const bool device_set = [] {
     setenv("CEHOST_DEVICE", "pocketpc", 1);
     setenv("CEHOST_OS_MAJOR", "5", 1);
     setenv("CEHOST_SCREEN", "480x640", 1);
+    setenv("CEHOST_DPI", "192", 1);
 #else
     setenv("CEHOST_DEVICE", "pocketpc", 1);
     setenv("CEHOST_OS_MAJOR", "4", 1);

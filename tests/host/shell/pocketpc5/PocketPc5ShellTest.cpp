@@ -6,6 +6,7 @@
 #include <aygshell.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <wingdi.h>
 
 namespace {
 
@@ -57,6 +58,25 @@ TEST(PocketPc5Screen, TurningTheScreenTellsEveryWindowAtTheNextRetrieval)
     driver::screenshot(&w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
+}
+
+}
+
+namespace {
+
+TEST(PocketPc5InputPanel, TheRaisedPanelIsTwiceAsHighAtTwiceTheDensity)
+{
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 192);
+    ReleaseDC(nullptr, screen);
+    cehost::testing::set_sip(true);
+    SIPINFO sip {};
+    sip.cbSize = sizeof(sip);
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
+    EXPECT_EQ(sip.rcVisibleDesktop.top, 52);
+    EXPECT_EQ(sip.rcSipRect.bottom - sip.rcSipRect.top, 160);
+    EXPECT_EQ(sip.rcSipRect.bottom, 640 - 52);
+    cehost::testing::set_sip(false);
 }
 
 }
