@@ -8,7 +8,6 @@ namespace cehost::user {
 // A thread message: wParam names a shell action taken for a hardware key.
 constexpr UINT WM_HOST_SHELL_ACTION = 0x7F00;
 constexpr WPARAM shell_action_navigate_back = 1;
-constexpr WPARAM shell_action_activate = 2; // lParam: the top-level window a tap activates
 
 // To a menu bar: press the button at index wParam, as a tap or a hardware soft key does.
 constexpr UINT WM_HOST_PRESS_BUTTON = 0x7F01;

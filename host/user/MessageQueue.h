@@ -55,8 +55,6 @@ public:
     DWORD last_click_time {};
     POINT last_click_pt {};
     bool last_click_was_double { false };
-    // Nonzero while a modal loop of the host (message box, popup menu) runs on this thread.
-    int host_modal_depth {};
     // The result string of the last retrieved WM_IME_COMPOSITION.
     std::wstring ime_result;
     DWORD last_message_time {};

@@ -202,7 +202,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 BOOL InSendMessage()
 {
-    return FALSE;
+    return handling_send_from_elsewhere() ? TRUE : FALSE;
 }
 
 LONG GetMessageTime()

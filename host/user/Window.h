@@ -46,7 +46,7 @@ struct Window {
     RECT update {}; // client coordinates, a bounding box
     std::vector<WindowTimer> timers;
     std::vector<HWND> children; // topmost first
-    // The pixels of a top-level window, 0xAARRGGBB, width x height of its rectangle.
+    // The window's own pixels, 0x00RRGGBB, the size of its rectangle; the screen is composed from them.
     std::vector<uint32_t> pixels;
     int surface_width {};
     int surface_height {};

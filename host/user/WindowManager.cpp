@@ -35,12 +35,18 @@ struct QueueOwner {
 };
 
 thread_local QueueOwner queue_owner;
+thread_local int sends_from_elsewhere = 0;
 
 bool in_range(UINT message, UINT first, UINT last)
 {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
+}
+
+bool handling_send_from_elsewhere()
+{
+    return sends_from_elsewhere > 0;
 }
 
 WindowManager& WindowManager::instance()
@@ -152,8 +158,11 @@ void WindowManager::deliver_sent(std::unique_lock<std::mutex>& held, MessageQueu
         LRESULT result = 0;
         if (is_host_message(sent->message))
             act_on_host_message(sent->hwnd, sent->message);
-        else if (proc)
+        else if (proc) {
+            ++sends_from_elsewhere;
             result = proc(sent->hwnd, sent->message, sent->wparam, sent->lparam);
+            --sends_from_elsewhere;
+        }
         held.lock();
         sent->result = result;
         sent->done = true;

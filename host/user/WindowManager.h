@@ -68,6 +68,9 @@ private:
     DWORD handle_counter {};
 };
 
+// Whether the calling thread is inside a message sent by another thread or process.
+bool handling_send_from_elsewhere();
+
 inline WindowManager& wm() { return WindowManager::instance(); }
 
 }

@@ -102,9 +102,11 @@ TEST(SendMessage, SameThreadIsADirectReentrantCall)
 TEST(SendMessage, AnotherThreadWaitsForTheReplyDeliveredInsideRetrieval)
 {
     HWND hwnd = make_window();
-    set_answer([](HWND, UINT m, WPARAM w, LPARAM, LRESULT& result) {
+    bool inside_send = false;
+    set_answer([&](HWND, UINT m, WPARAM w, LPARAM, LRESULT& result) {
         if (m != WM_USER + 9)
             return false;
+        inside_send = InSendMessage();
         result = LRESULT(w * 2);
         return true;
     });
@@ -116,6 +118,8 @@ TEST(SendMessage, AnotherThreadWaitsForTheReplyDeliveredInsideRetrieval)
         EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER + 9, WM_USER + 9, PM_REMOVE));
     sender.join();
     EXPECT_EQ(reply, 42);
+    EXPECT_TRUE(inside_send);
+    EXPECT_FALSE(InSendMessage());
     set_answer(nullptr);
 }
 
