@@ -10,12 +10,51 @@
 
 #include <imgdecmp.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 // Larger PNG files are no skin pictures; reading them whole could exhaust the memory.
 constexpr int max_png_file_size = 16 * 1024 * 1024;
+
+constexpr uint32_t local_header_signature = 0x04034b50;
+constexpr int local_header_size = 30;
+
+// The archive takes every entry whose two sizes agree, and a deflated entry can agree by chance:
+// its compressed bytes would reach the decoders as if they were the picture. So the local headers
+// up to the picture's are walked again for their method, and one that is not stored ends the walk
+// there, as a compressed entry ends the archive's own walk.
+bool find_stored_entry(ZipArchive& archive, const std::wstring& name)
+{
+    if (!archive.find_entry(name))
+        return false;
+    const int64_t data_start = archive.entry_offset();
+    int64_t header = 0;
+    bool stored = false;
+    while (header < data_start) {
+        if (!archive.seek(int(header - data_start)) || archive.read_u32() != local_header_signature)
+            break;
+        archive.read_u16(); // version needed
+        archive.read_u16(); // flags
+        if (archive.read_u16() != 0)
+            break;
+        archive.read_u32(); // time and date
+        archive.read_u32(); // CRC
+        archive.read_u32(); // compressed size, equal to the other one
+        uint32_t size = archive.read_u32();
+        int name_length = archive.read_u16();
+        int extra_length = archive.read_u16();
+        int64_t data = header + local_header_size + name_length + extra_length;
+        if (data >= data_start) {
+            stored = data == data_start;
+            break;
+        }
+        header = data + size;
+    }
+    archive.seek(0);
+    return stored;
+}
 
 DWORD read_stream(LPSTR buffer, DWORD size, LPARAM stream)
 {
@@ -54,7 +93,7 @@ HRESULT decompress(ByteReader& stream, int depth, HBITMAP& out)
 
 bool decompress_zip_entry(ZipArchive& archive, const std::wstring& entry, int depth, HBITMAP& out)
 {
-    if (!archive.find_entry(entry))
+    if (!find_stored_entry(archive, entry))
         return true;
     if (decompress(archive, depth, out) >= 0)
         return true;
@@ -75,7 +114,7 @@ HBITMAP decompress_file(const std::wstring& path, int depth)
 
 bool load_zipped_image(ZipArchive& archive, const std::wstring& entry, HBITMAP& out)
 {
-    if (archive.find_entry(entry))
+    if (find_stored_entry(archive, entry))
         out = read_bmp(archive, entry);
     return true;
 }

@@ -13,6 +13,8 @@ class ZipArchive;
 // with or without a bitmap.
 bool find_image(const std::wstring& name, const std::wstring& folder, ZipArchive& archive, int depth, HBITMAP& out);
 
+// Archive entries count only when stored: a deflated entry is taken for one that is not there,
+// and so is every entry after it.
 // True, without a bitmap, for an entry that is not there; false when the decompressor fails.
 bool decompress_zip_entry(ZipArchive& archive, const std::wstring& entry, int depth, HBITMAP& out);
 // Null when the file is missing or cannot be decoded.

@@ -209,9 +209,6 @@ bool PngDecoder::begin()
     // A zero side would leave the row state machine without an end of row.
     if (header.width == 0 || header.height == 0 || header.width > max_side || header.height > max_side)
         return false;
-    if (header.interlace_method != 0 && header.interlace_method != 1)
-        return false;
-
     size_t pixel_count = size_t { header.width } * header.height;
     // Zeroed, so pixels the data never reaches are transparent black rather than old heap bytes.
     image = { static_cast<uint8_t*>(std::calloc(pixel_count, 4)), std::free };
@@ -269,6 +266,10 @@ bool PngDecoder::put_byte(uint8_t byte)
         pixel_bytes_received = 0;
         return true;
     }
+
+    // An unknown interlacing keeps the image at its size, cleared.
+    if (header.interlace_method > 1)
+        return false;
 
     // Pass 0 stands for the whole image of a non-interlaced file.
     int width_in_units = pass_width(pass);

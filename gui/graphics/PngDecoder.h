@@ -20,8 +20,9 @@ struct PngHeader {
 // Decodes a whole PNG file held in memory into 8-bit red, green, blue and alpha per pixel, rows
 // top to bottom. Supported: greyscale 1 and 8 bits, RGB 8 and 16, palette 4 and 8, greyscale with
 // alpha 8, RGB with alpha 8; non-interlaced and Adam7 (interlaced 1-bit greyscale and 4-bit palette
-// images keep their size but give no pixels). A palette image's tRNS chunk lists up to three fully
-// transparent palette indices. Pixels the data never reaches stay transparent black.
+// images keep their size but give no pixels, and so do images of any other interlace method). A
+// palette image's tRNS chunk lists up to three fully transparent palette indices. Pixels the data
+// never reaches stay transparent black.
 class PngDecoder : public ByteSink {
 public:
     // Larger images are refused, as the platform's image decompressor refuses them.

@@ -111,6 +111,31 @@ TEST(Blitter, TilesHugeAreasOnlyWhereTheyShow)
     EXPECT_EQ(target.at(8, 8), 0u);
 }
 
+TEST(Blitter, DrawsOnePixelLinesOnlyUnderWhiteAndFillsUnlessBlack)
+{
+    // A line needs a mask of exactly white there; a fill is left out only where it is black.
+    struct Case {
+        int mask; // grey level, or -1 for no mask
+        bool line, fill;
+    } cases[] = { { -1, true, true }, { 255, true, true }, { 254, false, true }, { 128, false, true },
+        { 0, false, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Target source(1, 1, 0x336699);
+        Target mask(1, 1, c.mask < 0 ? 0 : uint32_t(c.mask) * 0x010101u);
+        Target target(4, 4, 0x000000);
+        Blitter blitter(target.dc(), source.dc(), c.mask < 0 ? nullptr : mask.dc());
+        blitter.line_in_pixel_colour(0, 0, 3, 0, 0);
+        blitter.fill_in_pixel_colour(2, 1, 2, 3, 0, 0);
+        for (int y = 0; y < 4; ++y) {
+            EXPECT_EQ(target.at(0, y), c.line && y < 3 ? 0x336699u : 0u) << y;
+            EXPECT_EQ(target.at(1, y), 0u) << y;
+            for (int x = 2; x < 4; ++x)
+                EXPECT_EQ(target.at(x, y), c.fill && y >= 1 ? 0x336699u : 0u) << x << "," << y;
+        }
+    }
+}
+
 TEST(NinePart, DrawsCornersWholeAndTilesTheRest)
 {
     Picture p = bordered(false);
@@ -253,6 +278,11 @@ TEST(AlphaSurface, RendersPicturesWithTheirMaskAsAlpha)
             ASSERT_EQ(surface.get_rows().pixel(x, y), 0x80000000u | coordinates(1, 1)) << x << "," << y;
     }
     EXPECT_EQ(surface.get_rows().pixel(0, 0), 200u << 24 | coordinates(0, 0));
+    // One-pixel edges are lines and fills of the image's colour over the mask's alpha.
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(surface.get_rows().pixel(0, i), 200u << 24 | coordinates(0, 1)) << i;
+        EXPECT_EQ(surface.get_rows().pixel(i, 5), 200u << 24 | coordinates(1, 2)) << i;
+    }
 }
 
 TEST(RowTable, GrowsButNeverShrinksAndReadsBottomUpImages)

@@ -2,7 +2,10 @@
 
 #include "base/File.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int MemoryReader::read(void* buffer, int count)
@@ -63,6 +66,55 @@ Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>
             image.rows.push_back(grey(x, y));
     }
     return write_png(image);
+}
+
+Bytes solid_bmp(uint32_t rgb)
+{
+    Bytes out = { 'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0 };
+    out.resize(54, 0);
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 2; ++x)
+            out.insert(out.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16) });
+        out.insert(out.end(), { 0, 0 });
+    }
+    return out;
+}
+
+// The one pixel is entry 0 of a two-colour global palette.
+Bytes solid_gif(uint32_t rgb)
+{
+    return { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb),
+        0xFF, 0xFF, 0xFF, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B };
+}
+
+Bytes solid_jpeg(int width, int height, uint32_t rgb)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row;
+    for (int x = 0; x < width; ++x)
+        row.insert(row.end(), { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb) });
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(memory, memory + size);
+    std::free(memory);
+    return out;
 }
 
 Target::Target(int width, int height, uint32_t fill)

@@ -36,6 +36,11 @@ using ColourAt = std::function<uint32_t(int x, int y)>;
 Bytes rgb_png(int width, int height, const ColourAt& colour);
 // An 8-bit greyscale PNG, for masks.
 Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>& grey);
+// Pictures of one colour as the image decompressor reads them: a 2 x 2 24-bit BMP, a 1 x 1 GIF
+// and a JPEG (lossy, so its colour is only close).
+Bytes solid_bmp(uint32_t rgb);
+Bytes solid_gif(uint32_t rgb);
+Bytes solid_jpeg(int width, int height, uint32_t rgb);
 
 // A 32-bit top-down DIB section selected into a memory DC, filled with one colour.
 class Target {

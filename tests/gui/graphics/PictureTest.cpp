@@ -17,42 +17,49 @@ void write_picture(const std::wstring& name, const Bytes& png)
     write_device_file(L"/skins/" + name, png);
 }
 
-// A stored zip of local headers only, as the skin archives are.
-Bytes stored_zip(const std::vector<std::pair<std::string, Bytes>>& entries)
+struct ZipEntry {
+    std::string name;
+    Bytes data;
+    uint16_t method { 0 };
+    uint32_t declared_size { UINT32_MAX }; // UINT32_MAX: the data's own size
+};
+
+// A zip of local headers only, as the skin archives are; both sizes are written equal whatever
+// the method, as a deflated entry can have them by chance.
+Bytes zip_archive(const std::vector<ZipEntry>& entries)
 {
     Bytes out;
     auto put = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
     };
-    for (const auto& [name, data] : entries) {
+    for (const ZipEntry& entry : entries) {
+        uint32_t size = entry.declared_size == UINT32_MAX ? uint32_t(entry.data.size()) : entry.declared_size;
         put(0x04034b50, 4);
         put(10, 2);
         put(0, 2);
-        put(0, 2); // stored
+        put(entry.method, 2);
         put(0, 4);
         put(0, 4); // no CRC is checked
-        put(uint32_t(data.size()), 4);
-        put(uint32_t(data.size()), 4);
-        put(uint32_t(name.size()), 2);
+        put(size, 4);
+        put(size, 4);
+        put(uint32_t(entry.name.size()), 2);
         put(0, 2);
-        out.insert(out.end(), name.begin(), name.end());
-        out.insert(out.end(), data.begin(), data.end());
+        out.insert(out.end(), entry.name.begin(), entry.name.end());
+        out.insert(out.end(), entry.data.begin(), entry.data.end());
     }
     return out;
 }
 
-// A 2 x 2 24-bit BMP of one colour.
-Bytes solid_bmp(uint32_t rgb)
+// The colour a whole-picture drawing shows at its top-left pixel; 0xFFFFFFFF for no image.
+uint32_t drawn_colour(const Picture& picture)
 {
-    Bytes out = { 'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0 };
-    out.resize(54, 0);
-    for (int row = 0; row < 2; ++row) {
-        for (int x = 0; x < 2; ++x)
-            out.insert(out.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16) });
-        out.insert(out.end(), { 0, 0 });
-    }
-    return out;
+    if (!picture.bitmap() || !picture.bitmap()->is_valid())
+        return 0xFFFFFFFF;
+    Target target(1, 1);
+    Canvas canvas(target.dc(), {}, { 1, 1 });
+    picture.draw(canvas, {}, { 1, 1 });
+    return target.at(0, 0);
 }
 
 }
@@ -174,12 +181,9 @@ TEST(Picture, PrefersTheArchiveAndStopsAtACorruptEntry)
     write_picture(L"back.png", rgb_png(2, 2, [](int, int) { return 0xFF0000u; }));
     write_picture(L"broken.png", rgb_png(2, 2, [](int, int) { return 0xFF0000u; }));
     write_picture(L"icon.png", rgb_png(1, 1, [](int, int) { return 0xFF0000u; }));
-    // A 1 x 1 GIF whose one pixel is palette entry 0, green.
-    Bytes gif = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF,
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B };
     write_device_file(L"/skins/zipped.skin",
-        stored_zip({ { "readme.txt", Bytes(5, 'x') }, { "BACK.BMP", solid_bmp(0x0000FF) },
-            { "broken.gif", Bytes(40, 0x47) }, { "Icon.GIF", gif } }));
+        zip_archive({ { "readme.txt", Bytes(5, 'x') }, { "BACK.BMP", solid_bmp(0x0000FF) },
+            { "broken.gif", Bytes(40, 0x47) }, { "Icon.GIF", solid_gif(0x00FF00) } }));
 
     Picture back(L"/skins/zipped.skin", L"back", false);
     ASSERT_TRUE(back.bitmap()->is_valid());
@@ -241,5 +245,122 @@ TEST(Picture, BlendsThroughAnAlphaMask)
         EXPECT_EQ(target.at(2, 2), c.expected);
         EXPECT_EQ(target.at(0, 0), 0x204060u);
         EXPECT_EQ(target.at(4, 4), 0x204060u);
+    }
+}
+
+TEST(Picture, SearchesTheArchiveThenTheFolderInItsOrder)
+{
+    // Every name has the files of its case; the colour drawn tells which one was used.
+    const uint32_t zip_gif = 0x00FF00, zip_bmp = 0x0000FF, png = 0xFF0000, bmp = 0xFFFF00, gif = 0xFF00FF,
+                   jpeg = 0x00FFFF;
+    struct Case {
+        const char* name;
+        bool in_zip_gif, in_zip_bmp, in_png, in_bmp, in_gif, in_jpeg;
+        uint32_t expected;
+    } cases[] = {
+        { "a", true, true, true, true, true, true, zip_gif },
+        { "b", false, true, true, true, true, true, zip_bmp },
+        { "c", false, false, true, true, true, true, png },
+        { "d", false, false, false, true, true, true, bmp },
+        { "e", false, false, false, false, true, true, gif },
+        { "f", false, false, false, false, false, true, jpeg },
+    };
+    CreateDirectoryW(L"/skins", nullptr);
+    std::vector<ZipEntry> entries;
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        std::wstring wide(name.begin(), name.end());
+        if (c.in_zip_gif)
+            entries.push_back({ name + ".gif", solid_gif(zip_gif) });
+        if (c.in_zip_bmp)
+            entries.push_back({ name + ".bmp", solid_bmp(zip_bmp) });
+        if (c.in_png)
+            write_picture(wide + L".png", rgb_png(2, 2, [&](int, int) { return png; }));
+        if (c.in_bmp)
+            write_picture(wide + L".bmp", solid_bmp(bmp));
+        if (c.in_gif)
+            write_picture(wide + L".gif", solid_gif(gif));
+        if (c.in_jpeg)
+            write_picture(wide + L".jpg", solid_jpeg(16, 16, jpeg));
+    }
+    write_device_file(L"/skins/ordered.skin", zip_archive(entries));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        Picture picture(L"/skins/ordered.skin", std::wstring(name.begin(), name.end()), false);
+        uint32_t colour = drawn_colour(picture);
+        if (c.expected == jpeg) {
+            // Lossy: each channel only close to the one written.
+            for (int shift : { 0, 8, 16 })
+                EXPECT_NEAR(int(colour >> shift & 0xFF), int(jpeg >> shift & 0xFF), 8) << shift;
+        } else {
+            EXPECT_EQ(colour, c.expected);
+        }
+    }
+}
+
+TEST(Picture, TakesArchiveEntriesOnlyWhenStoredWithinTheArchive)
+{
+    // Each case's folder holds name.png in red; the archive's blue BMP or the GIF is used only when
+    // its entry is acceptable. A deflated entry counts as absent, and so does every entry after it.
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        const wchar_t* name;
+        uint32_t expected;
+    } cases[] = {
+        { "stored", { { "pic.bmp", solid_bmp(0x0000FF) } }, L"pic", 0x0000FF },
+        { "deflated with equal sizes", { { "pic.bmp", solid_bmp(0x0000FF), 8 } }, L"pic", 0xFF0000 },
+        // Through the decompressor these bytes would fail and end the search without a picture.
+        { "deflated GIF", { { "pic.gif", Bytes(40, 0x47), 8 } }, L"pic", 0xFF0000 },
+        { "after a deflated entry", { { "readme.txt", Bytes(9, 'x'), 8 }, { "pic.bmp", solid_bmp(0x0000FF) } },
+            L"pic", 0xFF0000 },
+        { "after a stored entry", { { "readme.txt", Bytes(9, 'x') }, { "pic.bmp", solid_bmp(0x0000FF) } }, L"pic",
+            0x0000FF },
+        { "sizes past the archive's end", { { "pic.bmp", solid_bmp(0x0000FF), 0, 1000000 } }, L"pic", 0xFF0000 },
+    };
+    write_picture(L"pic.png", rgb_png(2, 2, [](int, int) { return 0xFF0000u; }));
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new archive path each time, as the cache keeps what a path loaded.
+        std::wstring path = L"/skins/archive" + std::to_wstring(index++) + L".skin";
+        write_device_file(path, zip_archive(c.entries));
+        EXPECT_EQ(drawn_colour(Picture(path, c.name, false)), c.expected);
+    }
+}
+
+TEST(Picture, AsksForAlphaMasksFromTheArchiveAtTwentyFourBits)
+{
+    CreateDirectoryW(L"/skins", nullptr);
+    write_device_file(L"/skins/masks.skin",
+        zip_archive({ { "soft.bmp", solid_bmp(0x808080) }, { "soft_8.bmp", solid_bmp(0x404040) },
+            { "hard.bmp", solid_bmp(0x808080) }, { "hard_1.bmp", solid_bmp(0xFFFFFF) } }));
+    // Folder files come at the screen's depth whatever was asked for.
+    write_picture(L"loose.png", rgb_png(2, 2, [](int, int) { return 0x808080u; }));
+    write_picture(L"loose_8.bmp", solid_bmp(0x404040));
+    HDC screen = GetDC(nullptr);
+    int screen_bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(screen_bits, 24) << "the test needs a screen depth other than 24";
+
+    struct Case {
+        const wchar_t* base;
+        const wchar_t* name;
+        bool alpha;
+        int mask_bits;
+    } cases[] = {
+        { L"/skins/masks.skin", L"soft", true, 24 },
+        { L"/skins/masks.skin", L"hard", false, screen_bits },
+        { L"/skins/test.skin", L"loose", true, screen_bits },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name);
+        Picture picture(c.base, c.name, false);
+        ASSERT_TRUE(picture.bitmap()->is_valid());
+        EXPECT_EQ(picture.bitmap()->is_alpha(), c.alpha);
+        BITMAP mask {};
+        ASSERT_NE(GetObjectW(picture.bitmap()->get_mask(), sizeof mask, &mask), 0);
+        EXPECT_EQ(mask.bmBitsPixel, c.mask_bits);
     }
 }

@@ -320,6 +320,21 @@ TEST(PngDecoder, SkipsEmptyAdam7Passes)
     }
 }
 
+TEST(PngDecoder, KeepsAnUnknownInterlacingAtItsSizeWithoutPixels)
+{
+    PngImage image = random_png_image(4, 3, 6, 8, false, 61);
+    for (int method : { 2, 255 }) {
+        SCOPED_TRACE(method);
+        Bytes png = assemble_png({ ihdr_chunk(4, 3, 8, 6, method),
+            png_chunk("IDAT", zlib_compress(prefix_rows(image.rows, image.row_bytes(), 0))), png_chunk("IEND", {}) });
+        Decoded decoded = decode(png);
+        EXPECT_EQ(decoded.result, 1);
+        ASSERT_EQ(decoded.width, 4);
+        ASSERT_EQ(decoded.height, 3);
+        EXPECT_EQ(decoded.rgba, Bytes(4 * 3 * 4, 0));
+    }
+}
+
 TEST(PngDecoder, KeepsThePixelsOfATruncatedStream)
 {
     for (bool interlaced : { false, true }) {
