@@ -262,6 +262,29 @@ TEST(Font, DrawsInTheColour)
     EXPECT_TRUE(red);
 }
 
+TEST(Font, EmptyHandleDrawsNothing)
+{
+    Font empty;
+    TextSurface surface(60, 30);
+    empty.draw_text(*surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 60, 30 }, 0, 0);
+    empty.draw_text_ellipsis(*surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 5, 30 }, 0, 0);
+    EXPECT_EQ(surface.ink().left, -1);
+}
+
+TEST(Font, DrawingLeavesTheContextAsItWas)
+{
+    Font font(FontDesc(1));
+    TextSurface surface(60, 30);
+    SetTextColor(surface.dc, RGB(1, 2, 3));
+    SetBkMode(surface.dc, OPAQUE);
+    const HGDIOBJ font_before = GetCurrentObject(surface.dc, OBJ_FONT);
+    font.draw_text(*surface.canvas, Color { 0xFF, 0, 0, 255 }, L"Hi", {}, { 60, 30 }, 0, 0);
+    EXPECT_EQ(GetTextColor(surface.dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkMode(surface.dc), OPAQUE);
+    EXPECT_EQ(GetCurrentObject(surface.dc, OBJ_FONT), font_before);
+    EXPECT_NE(font_before, static_cast<HGDIOBJ>(font.rep()->hfont()));
+}
+
 TEST(Font, EllipsisKeepsTheLongestPrefixThatFits)
 {
     Font font(FontDesc(1));

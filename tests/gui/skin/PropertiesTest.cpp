@@ -6,6 +6,7 @@
 #include "host/testing/DeviceFolders.h"
 
 #include "../../base/LogFixture.h"
+#include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,52 @@ TEST(Properties, TypedGettersReturnRecordsOrDefaults)
     EXPECT_EQ(properties.get_int(L"", L"", L"Width", 5), 5);
     ASSERT_EQ(properties.pair_count(L"FormMain"), 1);
     EXPECT_EQ(properties.pair_at(L"FormMain", 0), std::make_pair(std::wstring(L"btnPlay"), std::wstring(L"Auto.Button")));
+}
+
+// Lookups remember the last variant, control and global section; a change of any name must still
+// reach the node of that name.
+TEST(Properties, RememberedLookupsFollowEveryChangeOfName)
+{
+    const std::vector<uint8_t> bytes = compile_skin(R"(skin "Meloran_1.00"
+devices ""
+design 240 320
+form FormA
+  int Form 10
+  point Size 240 268
+  control x
+    int V 1
+  control y
+    int V 2
+form FormB
+  int Form 20
+  point Size 240 268
+  control x
+    int V 3
+global G1
+  int V 4
+global G2
+  int V 5
+)");
+    std::ofstream(fs::path(cehost::testing::device_root()) / "remember.skin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Properties properties(L"\\remember.skin", screen, work_area);
+    ASSERT_TRUE(properties.is_loaded());
+    struct Step {
+        const wchar_t* form;
+        const wchar_t* control;
+        int value;
+    };
+    for (const Step& step : { Step { L"FormA", L"x", 1 }, Step { L"FormA", L"x", 1 }, Step { L"FormB", L"x", 3 },
+             Step { L"FormA", L"x", 1 }, Step { L"FormA", L"y", 2 }, Step { L"FormA", L"x", 1 }, Step { L"", L"G1", 4 },
+             Step { L"FormB", L"x", 3 }, Step { L"", L"G2", 5 }, Step { L"", L"G1", 4 }, Step { L"FormA", L"x", 1 } }) {
+        EXPECT_EQ(properties.get_int(step.form, step.control, L"V", 0), step.value)
+            << std::string(step.form, step.form + wcslen(step.form)) << "/" << std::string(step.control, step.control + wcslen(step.control));
+    }
+    EXPECT_EQ(properties.get_form_int(L"FormB", L"Form", 0), 20);
+    EXPECT_EQ(properties.get_int(L"FormA", L"y", L"V", 0), 2);
+    EXPECT_EQ(properties.get_form_int(L"FormA", L"Form", 0), 10);
+    EXPECT_EQ(properties.get_form_int(L"FormB", L"Form", 0), 20);
+    EXPECT_EQ(properties.get_int(L"FormB", L"x", L"V", 0), 3);
 }
 
 TEST(Properties, ScaleTwoScalesStoredValuesNotDefaults)
