@@ -151,3 +151,32 @@ TEST(SmartphoneBack, SendingBackToTheFocusedEditDeletesOnPressOnly)
 }
 
 }
+
+namespace {
+
+TEST(SmartphoneScreen, TheTitleBarAndTheSoftKeyBarAreDrawnByTheShell)
+{
+    FormWindow form;
+    SetWindowTextW(form.hwnd, L"Player");
+    HWND bar = soft_key_bar(form.hwnd);
+    set_key(bar, 18201, L"Play");
+    set_key(bar, 18200, L"Menu");
+    MoveWindow(form.hwnd, 0, 27, 240, 266, TRUE);
+    form.pump();
+    int w = 0, h = 0;
+    auto screen = driver::screenshot(&w, &h);
+    auto ink = [&](RECT area, uint32_t background) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                n += screen[size_t(y) * w + x] != background;
+        return n;
+    };
+    uint32_t bar_colour = screen[size_t(1) * w + 239];
+    EXPECT_GT(ink(RECT { 0, 0, 120, 27 }, bar_colour), 20) << "the title";
+    uint32_t key_colour = screen[size_t(319) * w + 120];
+    EXPECT_GT(ink(RECT { 0, 293, 100, 320 }, key_colour), 20) << "the left key's text";
+    EXPECT_GT(ink(RECT { 140, 293, 240, 320 }, key_colour), 20) << "the right key's text";
+}
+
+}
