@@ -35,14 +35,6 @@ mpc_int32_t size_callback(mpc_reader* reader)
 
 }
 
-int16_t mpc_sample_to_pcm(float value)
-{
-    // NaN from a damaged stream becomes silence rather than an undefined conversion.
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int16_t>(std::clamp(std::floor(static_cast<double>(value) * 32768.0), -32768.0, 32767.0));
-}
-
 FileReaderMPC::FileReaderMPC(const std::wstring& path)
     : file(path, File::READ)
 {

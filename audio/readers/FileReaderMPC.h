@@ -7,6 +7,8 @@
 
 #include <mpc/mpcdec.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 // Musepack (stream versions 7 and 8) decoded into 16-bit PCM; units are sample frames. The
@@ -45,5 +47,12 @@ private:
     PCMBlock pending;
 };
 
-// The library's float sample (1.0 full scale) as 16-bit PCM: floor(v * 32768), clamped.
-int16_t mpc_sample_to_pcm(float value);
+// The library's float sample (1.0 full scale) as 16-bit PCM: floor(v * 32768), clamped. NaN from a
+// damaged stream becomes silence rather than an undefined conversion.
+inline int16_t mpc_sample_to_pcm(float value)
+{
+    const float scaled = std::floor(value * 32768.0f);
+    if (!(scaled == scaled))
+        return 0;
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}

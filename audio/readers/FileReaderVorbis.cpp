@@ -3,37 +3,58 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-size_t read_callback(void* buffer, size_t size, size_t count, void* source)
+constexpr int read_ahead = 32768;
+
+size_t read_callback(void* buffer, size_t size, size_t count, void* data)
 {
+    auto& source = *static_cast<FileReaderVorbis::Source*>(data);
     if (size == 0)
         return 0;
-    const size_t bytes = std::min<size_t>(size * count, INT_MAX);
-    const int got = static_cast<File*>(source)->read(buffer, static_cast<int>(bytes));
-    return got > 0 ? static_cast<size_t>(got) / size : 0;
+    const size_t wanted = std::min<size_t>(size * count, INT_MAX);
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < wanted) {
+        const int64_t offset = source.position - source.start;
+        if (offset < 0 || offset >= source.length) {
+            source.start = source.position;
+            source.length = 0;
+            if (!source.file->seek(clamp_to_int(source.position)))
+                break;
+            source.length = std::max(0, source.file->read(source.buffer.data(), read_ahead));
+            if (source.length == 0)
+                break;
+            continue;
+        }
+        const size_t take = std::min<size_t>(wanted - done, static_cast<size_t>(source.length - offset));
+        std::memcpy(out + done, source.buffer.data() + offset, take);
+        done += take;
+        source.position += static_cast<int64_t>(take);
+    }
+    return done / size;
 }
 
-int seek_callback(void* source, ogg_int64_t offset, int whence)
+int seek_callback(void* data, ogg_int64_t offset, int whence)
 {
-    File& file = *static_cast<File*>(source);
-    int64_t target = 0;
+    auto& source = *static_cast<FileReaderVorbis::Source*>(data);
     switch (whence) {
     case 0:
-        target = offset;
+        source.position = offset;
         break;
     case 1:
-        target = file.tell() + offset;
+        source.position += offset;
         break;
     case 2:
-        target = file.size() + offset;
+        source.position = source.file->size() + offset;
         break;
     default:
         return 0;
     }
-    file.seek(clamp_to_int(target));
+    source.position = std::clamp<int64_t>(source.position, 0, INT_MAX);
     return 0;
 }
 
@@ -42,9 +63,9 @@ int close_callback(void*)
     return 0;
 }
 
-long tell_callback(void* source)
+long tell_callback(void* data)
 {
-    return static_cast<File*>(source)->tell();
+    return static_cast<long>(static_cast<FileReaderVorbis::Source*>(data)->position);
 }
 
 }
@@ -52,8 +73,10 @@ long tell_callback(void* source)
 FileReaderVorbis::FileReaderVorbis(const std::wstring& path)
     : file(path, File::READ)
 {
+    source.file = &file;
+    source.buffer.resize(read_ahead);
     const ov_callbacks callbacks { read_callback, seek_callback, close_callback, tell_callback };
-    if (file.is_open() && ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) >= 0) {
+    if (file.is_open() && ov_open_callbacks(&source, &vorbis, nullptr, 0, callbacks) >= 0) {
         info = ov_info(&vorbis, -1);
         // The library divides by the stream's length in milliseconds: a stream shorter than one
         // would end the process.

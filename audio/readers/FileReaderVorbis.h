@@ -8,6 +8,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <string>
+#include <vector>
 
 // Ogg Vorbis decoded by the integer decoder into 16-bit PCM; units are sample frames.
 class FileReaderVorbis : public DataSource<PCMBlock>, public FileReader {
@@ -33,8 +34,19 @@ public:
 
     static constexpr int max_pull_frames = 8192;
 
+    // The library's reads, seeks and tells over the file, through a read-ahead buffer: the library
+    // reads in small pieces, and each would otherwise be a read of the platform.
+    struct Source {
+        File* file {};
+        std::vector<uint8_t> buffer;
+        int64_t start {};
+        int length {};
+        int64_t position {};
+    };
+
 private:
     File file;
+    Source source;
     OggVorbis_File vorbis {};
     vorbis_info* info {};
     int stream_bitrate {};

@@ -4,21 +4,25 @@
 #include "audio/readers/WaveFormatGSM.h"
 #include "base/ByteStream.h"
 
+#include <cstddef>
+
 bool WaveFormatADPCM::read_extension(ByteReader& reader)
 {
     uint16_t extension_size = 0, count = 0;
-    if (!read_u16(reader, extension_size) || !read_u16(reader, samples_per_block) || !read_u16(reader, count))
+    // Another coding's extension read as ours would give a table of thousands of pairs: the
+    // result is false either way, so the tag is looked at first.
+    if (format_tag != 2 || !read_u16(reader, extension_size) || !read_u16(reader, samples_per_block)
+        || !read_u16(reader, count))
         return false;
-    coefficients.assign(count, {});
+    std::vector<uint8_t> table(4 * std::size_t { count });
+    if (!table.empty() && !read_exactly(reader, table.data(), static_cast<int>(table.size())))
+        return false;
+    coefficients.resize(count);
     coefficient_count = count;
-    for (Coefficients& pair : coefficients) {
-        uint16_t first = 0, second = 0;
-        if (!read_u16(reader, first) || !read_u16(reader, second))
-            return false;
-        pair = { static_cast<int16_t>(first), static_cast<int16_t>(second) };
-    }
+    for (std::size_t i = 0; i < coefficients.size(); ++i)
+        coefficients[i] = { read_s16le(&table[4 * i]), read_s16le(&table[4 * i + 2]) };
     // A block must hold at least its per-channel preamble: every block count divides by it.
-    return format_tag == 2 && (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7
+    return (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7
         && block_align >= 7 * channels;
 }
 

@@ -1,12 +1,14 @@
 // meloran-audio-bench FOLDER
 //
 // For each coding, decodes the same file through our pipeline (track output, then the equalizer at
-// gain 0, as the player pulls it) and through a plain loop over the library alone, alternating runs
-// and keeping the fastest of each, and prints their ratio. Then the equalizer's cost per second of
+// gain 0, as the player pulls it) and through a plain loop over the library alone (with the same
+// sample conversion), alternating runs and keeping the fastest of each, and prints their ratio. Then the equalizer's cost per second of
 // sound, and the CPU time of playing in real time through PlayerPCM on the null sink against the
 // plain decode of the same file. FOLDER holds the files scripts/run-benchmarks makes; it becomes the
 // device root.
 #include "audio/Equalizer.h"
+#include "audio/decoders/PackPCM.h"
+#include "audio/readers/FileReaderMPC.h"
 #include "audio/Track.h"
 #include "audio/output/PlayerPCM.h"
 #include "audio/readers/FileReader.h"
@@ -94,11 +96,18 @@ int64_t ours(const std::string& name)
 
 int64_t plain_pcm(const std::string& name)
 {
-    std::vector<unsigned char> file = read_file(name);
-    if (file.size() < 44)
+    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
+    if (!file)
         return -1;
-    consume(file.data() + 44, file.size() - 44);
-    return static_cast<int64_t>((file.size() - 44) / 4);
+    std::vector<unsigned char> chunk(16384 * 4);
+    int64_t bytes = -44;
+    size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        consume(chunk.data(), got);
+        bytes += static_cast<int64_t>(got);
+    }
+    std::fclose(file);
+    return bytes / 4;
 }
 
 int64_t plain_mp3(const std::string& name)
@@ -122,11 +131,8 @@ int64_t plain_mp3(const std::string& name)
         mad_synth_frame(&synth, &frame);
         const int n = synth.pcm.length;
         const int c = synth.pcm.channels;
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < c; ++k) {
-                mad_fixed_t v = std::clamp<mad_fixed_t>(synth.pcm.samples[k][i], -MAD_F_ONE, MAD_F_ONE - 1);
-                out[static_cast<size_t>(i * c + k)] = static_cast<int16_t>(v >> (MAD_F_FRACBITS + 1 - 16));
-            }
+        // The same conversion as the stage's, so the ratio is the pipeline's own cost.
+        pack_pcm(reinterpret_cast<uint8_t*>(out.data()), n, synth.pcm.samples[0], c == 2 ? synth.pcm.samples[1] : nullptr, 16);
         consume(out.data(), static_cast<size_t>(n * c) * 2);
         frames += n;
     }
@@ -175,7 +181,7 @@ int64_t plain_mpc(const std::string& name)
             break;
         const size_t count = size_t { frame.samples } * info.channels;
         for (size_t i = 0; i < count; ++i)
-            out[i] = static_cast<int16_t>(std::clamp(std::lrint(samples[i] * 32768.0f), -32768L, 32767L));
+            out[i] = mpc_sample_to_pcm(samples[i]);
         consume(out.data(), count * 2);
         frames += frame.samples;
     }
@@ -226,7 +232,7 @@ void compare(const char* coding, const std::string& name, int rate, const std::f
 {
     Timing a, b;
     // Alternating rounds, so that both see the same machine state.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 15; ++i) {
         Timing x = best([&] { return ours(name); }, 1);
         Timing y = best([&] { return plain(name); }, 1);
         a.seconds = std::min(a.seconds, x.seconds);
@@ -246,7 +252,7 @@ void equalizer_cost(const std::string& name)
         std::unique_ptr<Track> track = create_track(path);
         // Decode once into memory, so only the equalizer is timed.
         std::vector<PCMBlock> blocks;
-        for (;;) {
+        for (; track;) {
             PCMBlock block;
             track->output()->pull(block, 16384);
             if (block.empty())
@@ -280,7 +286,7 @@ void equalizer_cost(const std::string& name)
             }
             seconds = std::min(seconds, cpu_seconds() - start);
         }
-        return seconds / (static_cast<double>(frames) / 44100);
+        return frames ? seconds / (static_cast<double>(frames) / 44100) : 0.0;
     };
     const double on = run(6);
     const double off = run(0);

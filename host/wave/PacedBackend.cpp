@@ -36,8 +36,9 @@ private:
     {
         const WAVEFORMATEX& format = device.format();
         const double frames_per_ms = format.nSamplesPerSec * speed / 1e3;
-        // Each round plays at most 20 ms of sound at real time, so completions are spread out.
-        const size_t chunk_frames = std::max<size_t>(1, format.nSamplesPerSec / 50 * std::max(1.0, speed));
+        const double round_frames = std::max(1.0, frames_per_ms * 50);
+        // Each round plays at most 100 ms of sound at real time, so completions are spread out.
+        const size_t chunk_frames = std::max<size_t>(1, format.nSamplesPerSec / 10 * std::max(1.0, speed));
         std::vector<uint8_t> scratch(std::min<size_t>(chunk_frames, 1 << 20) * format.nBlockAlign);
         const size_t chunk_bytes = scratch.size() / format.nBlockAlign * format.nBlockAlign;
 
@@ -62,9 +63,11 @@ private:
                 seen_changes = device.change_count_locked();
             }
             const double due = (cehost::clock_ms() - anchor_ms) * frames_per_ms - consumed_since_anchor;
-            if (due < 1) {
+            // A round plays at least 50 ms of the clock's time, so an output in real time wakes 20
+            // times a second, not once per frame; the six queued buffers hold 1.2 s.
+            if (due < round_frames) {
                 const uint64_t changes = device.change_count_locked();
-                const auto wait_ms = static_cast<uint64_t>((1 - due) / frames_per_ms) + 1;
+                const auto wait_ms = static_cast<uint64_t>((round_frames - due) / frames_per_ms) + 1;
                 cehost::wait_for_clock(guard, device.changed, cehost::clock_ms() + wait_ms,
                                        [&] { return closing || device.change_count_locked() != changes; });
                 continue;
