@@ -94,8 +94,9 @@ ClipboardWriter::ClipboardWriter(ClipboardFormat format, int size, bool empty_fi
 
 ClipboardWriter::~ClipboardWriter()
 {
-    if (impl && impl->memory)
-        SetClipboardData(impl->format, impl->memory);
+    // The clipboard owns the memory only once it took it; refused memory is still ours to free.
+    if (impl && impl->memory && !SetClipboardData(impl->format, impl->memory))
+        LocalFree(impl->memory);
     if (impl && impl->opened)
         CloseClipboard();
     delete impl;

@@ -107,6 +107,17 @@ TEST(FileAssociation, MissingSavedValuesComeBackEmpty)
     EXPECT_EQ(read(L"mpcfile"), L"");
 }
 
+TEST(FileAssociation, ABackupOfOnlyACommandRestoresEmptyIconAndDescription)
+{
+    install_handler(L"mpc", L"mpcfile", L"\\Meloran\\Meloran.exe", L"Meloran.exe,-0", L"Meloran audio");
+    registry_write_string(root + L"mpcfile\\Previous\\Shell\\Open\\Command", L"", L"\\Other\\mpc.exe");
+    restore_file_association(L"mpc");
+    EXPECT_EQ(read(L"mpcfile\\Shell\\Open\\Command"), L"\\Other\\mpc.exe");
+    EXPECT_EQ(read(L"mpcfile\\DefaultIcon"), L"");
+    EXPECT_EQ(read(L"mpcfile"), L"");
+    EXPECT_FALSE(exists(L"mpcfile\\Previous"));
+}
+
 TEST(FileAssociation, RestoreWithoutBackupChangesNothing)
 {
     ASSERT_TRUE(set_file_association(L"ogg", player_command, L"icon", L"Ogg", L"Meloran.ogg"));

@@ -70,6 +70,32 @@ TEST(Registry, StringsRoundTripWholly)
     EXPECT_EQ(read, L"x");
 }
 
+// Other programs may store strings with inner zeros or without their terminator.
+TEST(Registry, StringsEndAtTheirFirstZeroOrTheData)
+{
+    struct Case {
+        std::wstring stored;
+        const wchar_t* read;
+    };
+    const Case cases[] = {
+        { std::wstring(L"ab\0cd", 5), L"ab" },
+        { L"abc", L"abc" },
+    };
+    for (const Case& c : cases) {
+        RegistryKey key;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  key.out(), &disposition),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.stored.data()),
+                                 DWORD(c.stored.size() * sizeof(WCHAR))),
+                  ERROR_SUCCESS);
+        std::wstring read;
+        EXPECT_TRUE(registry_read_string(L"HKEY_CURRENT_USER\\Software\\Other", L"Name", read));
+        EXPECT_EQ(read, c.read);
+    }
+}
+
 TEST(Registry, ReadsCheckTheType)
 {
     ASSERT_TRUE(set_dword(HKEY_CURRENT_USER, L"Software\\Zarn", L"Log", 1));

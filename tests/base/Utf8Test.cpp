@@ -18,11 +18,23 @@ TEST(Utf8, LengthsFollowTheSixByteScheme)
 
 TEST(Utf8, EncodesEveryForm)
 {
-    BYTE out[6] = {};
-    EXPECT_EQ(utf8_encode(0x7FFFFFFF, out), 6);
-    EXPECT_EQ(std::vector<BYTE>(out, out + 6), (std::vector<BYTE> { 0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF }));
-    EXPECT_EQ(utf8_encode(0x20AC, out), 3);
-    EXPECT_EQ(std::vector<BYTE>(out, out + 3), (std::vector<BYTE> { 0xE2, 0x82, 0xAC }));
+    struct Case {
+        uint32_t value;
+        std::vector<BYTE> bytes;
+    };
+    const Case cases[] = {
+        { 0x41, { 0x41 } },
+        { 0x7FF, { 0xDF, 0xBF } },
+        { 0x20AC, { 0xE2, 0x82, 0xAC } },
+        { 0x10000, { 0xF0, 0x90, 0x80, 0x80 } },
+        { 0x200000, { 0xF8, 0x88, 0x80, 0x80, 0x80 } },
+        { 0x7FFFFFFF, { 0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF } },
+    };
+    for (const Case& c : cases) {
+        BYTE out[6] = {};
+        int length = utf8_encode(c.value, out);
+        EXPECT_EQ(std::vector<BYTE>(out, out + length), c.bytes) << std::hex << c.value;
+    }
     BYTE untouched[1] = { 0x55 };
     EXPECT_EQ(utf8_encode(0x80000000u, untouched), 0);
     EXPECT_EQ(untouched[0], 0x55);

@@ -123,6 +123,11 @@ TEST(Xml, ParseDropsALeadingDeclaration)
     ASSERT_FALSE(short_text.is_empty()) << "a text of 4 characters is loaded whole";
     EXPECT_FALSE(xml_child(short_text, L"b").is_empty());
 
+    // Whatever stands between "<?" and the first "?>" is dropped unread, well formed or not.
+    XmlNode odd_instruction = xml_parse(L"<? ?><r/>");
+    ASSERT_FALSE(odd_instruction.is_empty());
+    EXPECT_FALSE(xml_child(odd_instruction, L"r").is_empty());
+
     EXPECT_TRUE(xml_parse(L"<a><b></a>").is_empty());
     EXPECT_TRUE(xml_parse(L"<?xml no end").is_empty());
 }
@@ -131,10 +136,10 @@ TEST(Xml, LoadsNoExternalEntities)
 {
     write_device_file(L"\\secret.txt", ascii_bytes("secret"));
     XmlNode parsed = xml_parse(L"<!DOCTYPE a [<!ENTITY e SYSTEM \"\\secret.txt\">]><a v=\"&e;\"/>");
+    ASSERT_FALSE(parsed.is_empty());
     std::wstring value;
-    if (!parsed.is_empty() && xml_get_attribute(xml_child(parsed, L"a"), L"v", value)) {
-        EXPECT_EQ(value.find(L"secret"), std::wstring::npos);
-    }
+    ASSERT_TRUE(xml_get_attribute(xml_child(parsed, L"a"), L"v", value));
+    EXPECT_EQ(value.find(L"secret"), std::wstring::npos);
 }
 
 TEST(Xml, EmptyNodesFailQuietly)
@@ -151,7 +156,10 @@ TEST(Xml, EmptyNodesFailQuietly)
     EXPECT_TRUE(xml_load(L"\\missing.xml").is_empty());
     write_device_file(L"\\broken.xml", ascii_bytes("<a><b></a>"));
     EXPECT_TRUE(xml_load(L"\\broken.xml").is_empty());
-    xml_set_attribute(xml_new_document(), L"a", L"b");
+    XmlNode document = xml_new_document();
+    xml_set_attribute(document, L"a", L"b");
+    EXPECT_FALSE(xml_get_attribute(document, L"a", text)) << "a document holds no attributes";
+    EXPECT_EQ(text, L"kept");
 }
 
 }

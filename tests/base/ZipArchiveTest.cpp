@@ -90,6 +90,16 @@ TEST(ZipArchive, ACompressedEntryEndsEveryWalk)
     EXPECT_FALSE(zip.find_entry(L"a.skin"));
 }
 
+// Only the sizes tell a stored entry: the method field is not looked at.
+TEST(ZipArchive, EqualSizesAcceptAnyMethod)
+{
+    ZipEntry marked_deflated = stored("a.skin", "data");
+    marked_deflated.method = 8;
+    ZipArchive zip(archive_of({ marked_deflated }));
+    EXPECT_TRUE(zip.find_entry(L"a.skin"));
+    EXPECT_EQ(read_all(zip, 10), "data");
+}
+
 TEST(ZipArchive, SkipsTheExtraField)
 {
     ZipEntry entry = stored("a", "data");

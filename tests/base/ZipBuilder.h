@@ -14,6 +14,8 @@ struct ZipEntry {
     uint32_t uncompressed_size { 0 };
     std::string extra;
     uint32_t signature { 0x04034b50 };
+    uint16_t method { 0 }; // stored
+
 };
 
 inline void put_u16(Bytes& bytes, uint32_t value)
@@ -34,7 +36,7 @@ inline Bytes zip_entry_bytes(const ZipEntry& entry)
     put_u32(bytes, entry.signature);
     put_u16(bytes, 10); // version needed
     put_u16(bytes, 0);  // flags
-    put_u16(bytes, 0);  // method: stored
+    put_u16(bytes, entry.method);
     put_u16(bytes, 0);  // time
     put_u16(bytes, 0);  // date
     put_u32(bytes, 0);  // CRC, never checked

@@ -190,17 +190,21 @@ TEST(Installer, RemovalLeavesTypesThePlayerTookWithoutHandler)
 
 TEST(Installer, RemovalChangesNothingWhenMp3BelongsToAnotherProgram)
 {
-    seed_registry([] {
-        for (const wchar_t* ext : audio_types)
-            install_handler(ext, std::wstring(ext) + L"file", previous_handler(ext));
-        player_takes_types();
-        registry_write_string(root + L"mp3file\\Shell\\Open\\Command", L"", L"\\Other\\player.exe \"%1\"");
-    });
-    run_removal();
-    EXPECT_EQ(current_handler(L"mp3").command, L"\\Other\\player.exe \"%1\"");
-    for (const wchar_t* ext : { L"wav", L"ogg", L"mpc" }) {
-        EXPECT_EQ(current_handler(ext).command, app_full_name() + L" \"%1\"") << "still the player's";
-        EXPECT_TRUE(has_backup(ext));
+    // The program's name is looked for case-sensitively.
+    for (const wchar_t* other : { L"\\Other\\player.exe \"%1\"", L"\\Program Files\\meloran\\meloran.exe \"%1\"" }) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(other)));
+        seed_registry([other] {
+            for (const wchar_t* ext : audio_types)
+                install_handler(ext, std::wstring(ext) + L"file", previous_handler(ext));
+            player_takes_types();
+            registry_write_string(root + L"mp3file\\Shell\\Open\\Command", L"", other);
+        });
+        run_removal();
+        EXPECT_EQ(current_handler(L"mp3").command, other);
+        for (const wchar_t* ext : { L"wav", L"ogg", L"mpc" }) {
+            EXPECT_EQ(current_handler(ext).command, app_full_name() + L" \"%1\"") << "still the player's";
+            EXPECT_TRUE(has_backup(ext));
+        }
     }
 }
 
