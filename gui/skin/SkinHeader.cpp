@@ -67,7 +67,8 @@ bool choose_skin_scale(const SkinHeader& header, int32_t width, int32_t height, 
     bool found = false;
     for (int64_t s = 1; s <= 2; ++s) {
         for (const SkinVariantSize& slot : header.design_sizes) {
-            // A negative design size is no size at all; it would "fit" every screen.
+            // A negative design size never wastes less than the start value, and with it the
+            // products below could pass even 64 bits.
             if (slot.width < 0 || slot.height < 0)
                 continue;
             const int64_t across = (W - s * slot.width) * H;

@@ -119,9 +119,10 @@ INSTANTIATE_TEST_SUITE_P(SkinHeader, ScaleChoice, testing::Values(
     ScaleCase { "empty slots only", {}, 240, 320, false, 1, { 0, 0 } },
     ScaleCase { "no screen", { { 480, 640 } }, 0, 0, true, 1, { 0, 0 } },
     ScaleCase { "height remainder counts once", { { 240, 300 }, { 239, 320 } }, 240, 320, true, 1, { 240, 300 } },
-    // Products of these overflow 32 bits; negative sizes would otherwise fit every screen.
+    // Products of these overflow 32 bits; negative sizes never fit better than the start value.
     ScaleCase { "huge sizes", { { INT_MAX, INT_MAX }, { INT_MIN, INT_MIN }, { -5, 100 }, { 100, 100 } }, 640, 480, true, 2, { 100, 100 } },
-    ScaleCase { "huge screen", { { 240, 320 } }, INT_MAX, INT_MAX, true, 2, { 240, 320 } }),
+    ScaleCase { "huge screen", { { 240, 320 } }, INT_MAX, INT_MAX, true, 2, { 240, 320 } },
+    ScaleCase { "negative size on a huge screen", { { INT_MIN, 0 }, { 240, 320 } }, INT_MAX, INT_MAX, true, 2, { 240, 320 } }),
     [](const testing::TestParamInfo<ScaleCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
