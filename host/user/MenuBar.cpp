@@ -67,7 +67,9 @@ std::vector<RECT> layout(HWND bar, const MenuBarState& state)
         if (!(b.style & TBSTYLE_SEP)) {
             SIZE text {};
             GetTextExtentPoint32W(dc, b.text.c_str(), int(b.text.size()), &text);
-            width = std::max<int>(client.bottom, text.cx + 12 + (b.image >= 0 ? state.image_size + 4 : 0));
+            bool arrow = (b.style & TBSTYLE_DROPDOWN) && !(b.style & TBSTYLE_NO_DROPDOWN_ARROW);
+            width = std::max<int>(client.bottom,
+                                  text.cx + 12 + (b.image >= 0 ? state.image_size + 4 : 0) + (arrow ? 10 : 0));
         }
         rects[i] = RECT { x, 0, std::min(x + width, right), client.bottom };
         x += width;
@@ -128,6 +130,8 @@ void paint(HWND bar, MenuBarState& state)
         }
         UINT align = soft_key_layout() ? (i == 0 ? DT_LEFT : DT_RIGHT) : DT_CENTER;
         InflateRect(&text, -4, 0);
+        if ((b.style & TBSTYLE_DROPDOWN) && !(b.style & TBSTYLE_NO_DROPDOWN_ARROW))
+            text.right -= 10;
         DrawTextW(dc, b.text.c_str(), int(b.text.size()), &text, align | DT_VCENTER | DT_SINGLELINE);
         if ((b.style & TBSTYLE_DROPDOWN) && !(b.style & TBSTYLE_NO_DROPDOWN_ARROW)) {
             int cx = r.right - 6, cy = r.bottom / 2;
