@@ -68,11 +68,41 @@ TEST(WalkDirectory, DescendsWhenRecursive)
     make_tree();
     Recorder recorder;
     walk_directory(recorder, L"/Music/", L"*.mp3", L"*", true);
-    std::vector<std::wstring> calls = sorted(recorder.calls);
-    EXPECT_TRUE(std::find_if(calls.begin(), calls.end(), [](const std::wstring& c) {
-        return c.find(L"Album\\c.mp3") != std::wstring::npos;
-    }) != calls.end());
-    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_EQ(sorted(recorder.calls),
+              (std::vector<std::wstring> { L"file /Music\\A.MP3", L"file /Music\\Album\\c.mp3",
+                                           L"file /Music\\b.mp3", L"folder /Music\\Album",
+                                           L"folder /Music\\Empty" }));
+    // A sub-folder is walked as soon as it is reported, before its next sibling.
+    auto album = std::find(recorder.calls.begin(), recorder.calls.end(), L"folder /Music\\Album");
+    ASSERT_NE(album, recorder.calls.end());
+    ASSERT_NE(album + 1, recorder.calls.end());
+    EXPECT_EQ(album[1], L"file /Music\\Album\\c.mp3");
+}
+
+// Answers 0 for every file inside a folder named "Album".
+class AlbumStopper : public Recorder {
+public:
+    int on_file(const std::wstring& path) override
+    {
+        Recorder::on_file(path);
+        return path.find(L"\\Album\\") == std::wstring::npos ? 1 : 0;
+    }
+};
+
+TEST(WalkDirectory, AStopInASubFolderEndsOnlyThatFolder)
+{
+    make_tree();
+    ASSERT_TRUE(CreateDirectoryW(L"\\Music\\Album\\Disc", nullptr));
+    ASSERT_TRUE(write_device_file(L"\\Music\\Album\\d.mp3", ascii_bytes("d")));
+    AlbumStopper stopper;
+    walk_directory(stopper, L"\\Music", L"*.mp3", L"*", true);
+    std::vector<std::wstring> calls = stopper.calls;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::wstring& c) { return c.find(L"\\Album\\") != std::wstring::npos; }),
+              1)
+        << "one file of Album, then neither its other file nor its folder";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), L"folder \\Music\\Empty"), calls.end())
+        << "the parent goes on after the stopped sub-folder";
 }
 
 TEST(WalkDirectory, AZeroFromOnFileEndsTheFolder)
@@ -141,6 +171,12 @@ TEST(DateTime, DefaultIsTheStartOfTheEpoch)
     DateTime next(one_day);
     EXPECT_EQ(next.value, 864000000000ull);
     EXPECT_EQ(next.system_time.wDay, 2);
+
+    // A time the platform cannot break down keeps its FILETIME but no 64-bit value.
+    FILETIME beyond { 0xFFFFFFFFu, 0xFFFFFFFFu };
+    DateTime unknown(beyond);
+    EXPECT_EQ(unknown.file_time.dwHighDateTime, 0xFFFFFFFFu);
+    EXPECT_EQ(unknown.value, 0u);
 }
 
 TEST(CreateDirectories, CreatesEveryLevelAndLogsIt)

@@ -136,9 +136,10 @@ TEST_F(Log, ReportFatalAsksTheGuiForTheOwnerWindow)
         testing::ExitedWithCode(1), "owner asked\n(.|\n)*Form::do_modal\\(\\): no form");
 }
 
+// 1024 characters: the shortest path that no longer fits the buffer with its terminator.
 std::wstring long_module_path()
 {
-    return L"\\" + std::wstring(1100, L'x') + L"\\Meloran.exe";
+    return L"\\" + std::wstring(1011, L'x') + L"\\Meloran.exe";
 }
 
 TEST(ReportFatal, EndsAProgramWhosePathIsTooLong)

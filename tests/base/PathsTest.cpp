@@ -5,6 +5,9 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST(StartupValues, DescribeTheProgramFile)
@@ -13,6 +16,18 @@ TEST(StartupValues, DescribeTheProgramFile)
     EXPECT_EQ(app_full_name()[0], L'\\') << "a device path";
     EXPECT_EQ(app_path() + L"\\" + app_name(), app_full_name());
     EXPECT_EQ(get_app_path(), app_full_name());
+}
+
+TEST(StartupValues, AProgramPathJustUnderTheLimitIsKept)
+{
+    // 1023 characters fit the 1024-character buffer with its terminator; one more ends the
+    // program (see the fatal report's tests).
+    std::string path = "\\" + std::string(1010, 'x') + "\\Meloran.exe";
+    ASSERT_EQ(path.size(), 1023u);
+    setenv("CEHOST_MODULE", path.c_str(), 1);
+    std::wstring found = get_app_path();
+    unsetenv("CEHOST_MODULE");
+    EXPECT_EQ(found, std::wstring(path.begin(), path.end()));
 }
 
 TEST(ExpandPath, ReplacesALeadingMacroAndTurnsSlashes)
@@ -41,6 +56,11 @@ TEST(SpecialFolders, AreAbsoluteDevicePaths)
         ASSERT_FALSE(folder.empty()) << csidl;
         EXPECT_EQ(folder[0], L'\\') << csidl;
     }
+}
+
+TEST(SpecialFolders, AnUnknownFolderIsEmpty)
+{
+    EXPECT_EQ(get_special_folder(CSIDL_PERSONAL + 1000), L"");
 }
 
 TEST(PathMacroTable, ListsTheMacrosInTestOrder)

@@ -107,6 +107,8 @@ TEST_F(Shell, ExecuteFileOpensTheExpandedFile)
     EXPECT_EQ(calls[0].verb, L"open");
     EXPECT_EQ(calls[0].file, L"\\Help\\index.htm");
     EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
+    EXPECT_EQ(calls[0].directory, L"");
+    EXPECT_TRUE(calls[0].succeeded);
     EXPECT_EQ(calls[1].parameters, L"a\\b");
     EXPECT_EQ(log_text(), L"execute_file(\\Help\\index.htm, )\nexecute_file(\\Help\\missing.htm, a\\b)\n");
 }
@@ -116,8 +118,11 @@ TEST_F(Shell, OpenUrlStartsTheBrowser)
     open_url(L"http://example.org/a?b=c");
     std::vector<cehost::testing::ShellCall> calls = cehost::testing::shell_calls();
     ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].verb, L"open");
     EXPECT_EQ(calls[0].file, L"iexplore.exe");
-    EXPECT_EQ(calls[0].parameters, L"http://example.org/a?b=c");
+    EXPECT_EQ(calls[0].parameters, L"http://example.org/a?b=c") << "the address is passed as it is";
+    EXPECT_EQ(calls[0].directory, L"");
+    EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
     EXPECT_TRUE(log_bytes().empty()) << "nothing is logged";
 }
 

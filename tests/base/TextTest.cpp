@@ -60,6 +60,7 @@ struct DoubleCase {
     const wchar_t* text;
     bool succeeds;
     double expected; // from a preset of 7.5
+    size_t consumed; // characters before the returned position, when it succeeds
 };
 
 void PrintTo(const DoubleCase& c, std::ostream* os)
@@ -77,23 +78,28 @@ TEST_P(ScanDoubleTest, FollowsTheLenientRules)
     const wchar_t* end = scan_double(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(end != nullptr, c.succeeds) << testing::PrintToString(text);
     EXPECT_DOUBLE_EQ(value, c.expected) << testing::PrintToString(text);
+    if (end) {
+        EXPECT_EQ(size_t(end - text.data()), c.consumed) << testing::PrintToString(text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanDoubleTest,
     testing::Values(
-        DoubleCase { L"5.", true, 5 },
-        DoubleCase { L".5", true, 0.5 },
-        DoubleCase { L"1e3", true, 1000 },
-        DoubleCase { L"-2.5E-1", true, -0.25 },
-        DoubleCase { L"1e 2", true, 100 },
-        DoubleCase { L"3.25", true, 3.25 },
-        DoubleCase { L"12.5px", true, 12.5 },
-        DoubleCase { L"1e", false, 7.5 },
-        DoubleCase { L"1ex", false, 7.5 },
-        DoubleCase { L"x", false, 0 },
-        DoubleCase { L"  ", false, 7.5 },
-        DoubleCase { L"-", false, 7.5 },
-        DoubleCase { L"", false, 7.5 }));
+        DoubleCase { L"5.", true, 5, 2 },
+        DoubleCase { L".5", true, 0.5, 2 },
+        DoubleCase { L"1e3", true, 1000, 3 },
+        DoubleCase { L"-2.5E-1", true, -0.25, 7 },
+        DoubleCase { L"1e 2", true, 100, 4 },
+        DoubleCase { L" +3.25", true, 3.25, 6 },
+        DoubleCase { L"12.5px", true, 12.5, 4 },
+        DoubleCase { L"5.e2", true, 500, 4 },
+        DoubleCase { L"1e", false, 7.5, 0 },
+        DoubleCase { L"1ex", false, 7.5, 0 },
+        DoubleCase { L"x", false, 0, 0 },
+        DoubleCase { L".", false, 0, 0 },
+        DoubleCase { L"  ", false, 7.5, 0 },
+        DoubleCase { L"-", false, 7.5, 0 },
+        DoubleCase { L"", false, 7.5, 0 }));
 
 TEST(ScanDouble, ReturnsThePositionAfterTheExponent)
 {

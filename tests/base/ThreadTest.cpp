@@ -2,6 +2,8 @@
 #include "base/Event.h"
 #include "base/Thread.h"
 
+#include <objbase.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,11 +20,13 @@ class PollingWorker : public Thread {
 public:
     std::atomic<int> runs { 0 };
     std::atomic<bool> running { false };
+    std::atomic<bool> stop_seen_at_start { false };
 
 protected:
     void run() override
     {
         ++runs;
+        stop_seen_at_start = stop_requested();
         running = true;
         while (!stop_requested())
             Sleep(1);
@@ -92,9 +96,35 @@ TEST(Thread, StartClearsAnEarlierStopRequest)
     PollingWorker worker;
     worker.request_stop();
     ASSERT_TRUE(worker.start());
-    EXPECT_TRUE(wait_until(worker.running, true));
+    ASSERT_TRUE(wait_until(worker.running, true) || ended(worker));
+    EXPECT_FALSE(worker.stop_seen_at_start.load());
     worker.request_stop();
     worker.join();
+}
+
+// Records what the thread's own COM start-up looked like from inside run.
+class ComWorker : public Thread {
+public:
+    HRESULT same_apartment { E_FAIL };
+    HRESULT other_apartment { E_FAIL };
+
+protected:
+    void run() override
+    {
+        same_apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(same_apartment))
+            CoUninitialize();
+        other_apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    }
+};
+
+TEST(Thread, RunsInTheMultithreadedApartment)
+{
+    ComWorker worker;
+    ASSERT_TRUE(worker.start());
+    worker.join();
+    EXPECT_EQ(worker.same_apartment, S_FALSE) << "COM was already started on the thread";
+    EXPECT_EQ(worker.other_apartment, RPC_E_CHANGED_MODE);
 }
 
 TEST(Thread, PrioritiesAreClampedToTheFiveLevels)
