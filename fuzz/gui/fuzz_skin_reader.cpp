@@ -1,5 +1,7 @@
-// Any bytes as a skin file: loading, the scale choice, the variant search and every lookup must
-// stay inside the data and end.
+// Any bytes as a skin file: loading, the scale choice, the variant search, every lookup and the
+// parse of the listed font descriptions must stay inside the data and end.
+#include "gui/graphics/FontDesc.h"
+#include "gui/graphics/FontRep.h"
 #include "gui/skin/SkinFile.h"
 
 #include <cstddef>
@@ -41,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int scale = 1;
     SkinVariantSize design;
     choose_skin_scale(file.header(), 240, 320, scale, design);
+    for (const std::wstring& description : file.font_descriptions()) {
+        FontDesc desc(scale);
+        desc.parse(description);
+        font_log_height(desc.height, desc.scale);
+    }
     std::wstring report;
-    file.select_variant(L"Form", scale, { 240, 268 }, { 240, 320 }, false, report);
+    file.collect_variants(L"Form", scale, { 240, 268 }, { 240, 320 }, false, report);
     file.walk(file.header().form_root, true, [&](const SkinTreeNode& form) {
         read_node(file, form);
         file.walk(form.control_root, false, [&](const SkinTreeNode& control) { read_node(file, control); });

@@ -151,7 +151,7 @@ const SkinTreeNode* PropertiesImpl::select_form(const std::wstring& form)
     if (form.empty() || !is_loaded())
         return nullptr;
     forms_report.clear();
-    const uint32_t chosen = file.select_variant(form, scale, { work_area_size.x, work_area_size.y },
+    const uint32_t chosen = file.collect_variants(form, scale, { work_area_size.x, work_area_size.y },
         { screen_size.x, screen_size.y }, is_smartphone(), forms_report);
     if (chosen == 0 || !SkinTreeNode::read(file.bytes(), chosen, true, variant))
         return nullptr;

@@ -177,7 +177,7 @@ bool SkinFile::get_font(const SkinTreeNode& node, const std::wstring& key, uint3
     return true;
 }
 
-uint32_t SkinFile::select_variant(const std::wstring& form, int scale, SkinVariantSize work_area,
+uint32_t SkinFile::collect_variants(const std::wstring& form, int scale, SkinVariantSize work_area,
     SkinVariantSize screen, bool smartphone, std::wstring& report) const
 {
     uint32_t chosen = 0;

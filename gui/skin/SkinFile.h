@@ -50,7 +50,7 @@ public:
     // sized by its "Size" times the scale, measured against the work area (or the screen when its
     // "Fullscreen" is set) and filtered by its "Devices"; the widest wins, then the tallest, the last
     // of equals in pre-order. Writes the search to `report`. 0 when none fits.
-    uint32_t select_variant(const std::wstring& form, int scale, SkinVariantSize work_area,
+    uint32_t collect_variants(const std::wstring& form, int scale, SkinVariantSize work_area,
         SkinVariantSize screen, bool smartphone, std::wstring& report) const;
 
 private:

@@ -94,7 +94,7 @@ TEST(HostileSkin, SharedSubtreesAreWalkedOnce)
     put32(skin.bytes, form + 4, form);
     ASSERT_TRUE(skin.reload());
     std::wstring report;
-    EXPECT_EQ(skin.file.select_variant(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report), form);
+    EXPECT_EQ(skin.file.collect_variants(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report), form);
     EXPECT_EQ(report, L"+FormMain Size=240 268 Devices= good_for_device\n");
 }
 
@@ -221,7 +221,7 @@ TEST(HostileSkin, TruncatedAnywhere)
             continue;
         ++loaded;
         std::wstring report;
-        const uint32_t chosen = file.select_variant(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report);
+        const uint32_t chosen = file.collect_variants(L"FormMain", 1, { 240, 268 }, { 240, 320 }, false, report);
         EXPECT_TRUE(chosen == 0 || chosen == form) << size;
         SkinTreeNode found;
         int value = 0;

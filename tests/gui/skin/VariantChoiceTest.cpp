@@ -52,7 +52,7 @@ TEST_P(VariantChoice, PicksTheWidestThenTallestThatFits)
     ASSERT_TRUE(file.load(compile_skin(variants_source)));
     const VariantCase& c = GetParam();
     std::wstring report;
-    const uint32_t chosen = file.select_variant(c.form, c.scale, c.work_area, c.screen, c.smartphone, report);
+    const uint32_t chosen = file.collect_variants(c.form, c.scale, c.work_area, c.screen, c.smartphone, report);
     std::wstring name;
     if (chosen != 0) {
         SkinTreeNode node;
@@ -91,7 +91,7 @@ TEST(SkinFile, OfEqualVariantsTheLastInPreOrderWins)
     });
     ASSERT_EQ(twins.size(), 3u);
     std::wstring report;
-    EXPECT_EQ(file.select_variant(L"Twin", 1, { 240, 268 }, { 240, 320 }, false, report), twins.back());
+    EXPECT_EQ(file.collect_variants(L"Twin", 1, { 240, 268 }, { 240, 320 }, false, report), twins.back());
 }
 
 TEST(SkinFile, VariantReportListsEveryNode)
@@ -99,7 +99,7 @@ TEST(SkinFile, VariantReportListsEveryNode)
     SkinFile file;
     ASSERT_TRUE(file.load(compile_skin(variants_source)));
     std::wstring report;
-    file.select_variant(L"FormMain_phone", 1, { 240, 266 }, { 240, 320 }, true, report);
+    file.collect_variants(L"FormMain_phone", 1, { 240, 266 }, { 240, 320 }, true, report);
     EXPECT_NE(report.find(L"+FormMain_phone Size=240 266 Devices=S good_for_device\n"), std::wstring::npos) << report;
     EXPECT_NE(report.find(L"-FormOther\n"), std::wstring::npos) << report;
     EXPECT_NE(report.find(L"-FormMain\n"), std::wstring::npos) << report;
