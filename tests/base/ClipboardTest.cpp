@@ -42,6 +42,29 @@ TEST(Clipboard, FormatsAreKeptApart)
     EXPECT_EQ(dib.data(), nullptr);
 }
 
+// Other programs find the data under the platform's own format numbers.
+TEST(Clipboard, FormatsAreThePlatformsNumbers)
+{
+    const std::pair<ClipboardFormat, UINT> cases[] = {
+        { ClipboardFormat::dib, 8 },
+        { ClipboardFormat::riff, 11 },
+        { ClipboardFormat::text, 1 },
+        { ClipboardFormat::unicode_text, 13 },
+    };
+    for (auto [format, number] : cases) {
+        {
+            ClipboardWriter writer(format, 1, true);
+            ASSERT_TRUE(writer.is_valid());
+            *static_cast<char*>(writer.data()) = 'x';
+        }
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HANDLE data = GetClipboardData(number);
+        EXPECT_NE(data, nullptr) << number;
+        EXPECT_EQ(data ? *static_cast<const char*>(data) : 0, 'x') << number;
+        CloseClipboard();
+    }
+}
+
 TEST(Clipboard, EmptyingFirstDropsEveryFormat)
 {
     publish_text("old");
