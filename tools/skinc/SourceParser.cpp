@@ -226,7 +226,7 @@ bool Parser::statement(const std::vector<Token>& t)
                 return fail(line, "\"" + narrow(t[1].text) + "\" is listed already on line " + std::to_string(listed.line));
         }
         if (t[1].text.empty() || t[1].text.find(L'\0') != std::wstring::npos)
-            return fail(line, "a listed name is neither empty nor holds a NUL");
+            return fail(line, "the listed name is empty or holds a NUL");
         list.push_back({ t[1].text, line });
         return true;
     }
@@ -296,7 +296,7 @@ bool Parser::record(const std::vector<Token>& t, RecordKind kind)
         if (!arguments(t, 2, "string KEY \"text\""))
             return false;
         if (t[2].text.find(L'\0') != std::wstring::npos)
-            return fail(line, "a string holds no NUL");
+            return fail(line, "the string holds a NUL");
         r.text = t[2].text;
         break;
     case RecordKind::color:
@@ -324,7 +324,7 @@ bool Parser::record(const std::vector<Token>& t, RecordKind kind)
         break;
     }
     if (r.key.empty())
-        return fail(line, "a record has a name");
+        return fail(line, "the record has no name");
     block->records.push_back(std::move(r));
     return true;
 }
@@ -332,14 +332,14 @@ bool Parser::record(const std::vector<Token>& t, RecordKind kind)
 bool Parser::check_node(const SourceNode& node, const char* what)
 {
     if (node.name.empty() || node.name.find(L'\0') != std::wstring::npos)
-        return fail(node.line, std::string("a ") + what + " has a name without NUL");
+        return fail(node.line, std::string("the ") + what + "'s name is empty or holds a NUL");
     std::map<std::pair<RecordKind, std::wstring>, int> keys;
     for (const SourceRecord& r : node.records) {
         auto [at, fresh] = keys.emplace(std::make_pair(r.kind, r.key), r.line);
         if (!fresh)
             return fail(r.line, "\"" + narrow(r.key) + "\" of this type is given already on line " + std::to_string(at->second));
         if (r.key.find(L'\0') != std::wstring::npos)
-            return fail(r.line, "a record name holds no NUL");
+            return fail(r.line, "the record name holds a NUL");
     }
     return true;
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Skinc, RefusedSource, testing::Values(
     BadSource { "not a number", header + "form F\n  int I 12a\n", "test.skinsrc:5: \"12a\" is not a whole number" },
     BadSource { "bad colour", header + "form F\n  color C #12345\n", "test.skinsrc:5: a colour is #RRGGBB or #RRGGBBAA, not \"#12345\"" },
     BadSource { "open quote", header + "form F\n  string S \"abc\n", "test.skinsrc:5: the quoted text has no closing quote" },
-    BadSource { "NUL in a string", header + "form F\n  string S \"a\\u0000b\"\n", "test.skinsrc:5: a string holds no NUL" },
+    BadSource { "NUL in a string", header + "form F\n  string S \"a\\u0000b\"\n", "test.skinsrc:5: the string holds a NUL" },
+    BadSource { "empty record name", header + "form F\n  int \"\" 1\n", "test.skinsrc:5: the record has no name" },
+    BadSource { "empty image name", header + "image \"\"\n", "test.skinsrc:4: the listed name is empty or holds a NUL" },
+    BadSource { "NUL in a control name", header + "form F\n  control \"a\\u0000\"\n", "test.skinsrc:5: the control's name is empty or holds a NUL" },
     BadSource { "record outside a section", header + "int I 1\n", "test.skinsrc:4: a record belongs to a form, control or global section: put one before it" },
     BadSource { "control outside a form", header + "global G\n  control c\n", "test.skinsrc:5: a control belongs to a form: put a \"form NAME\" line before it" },
     BadSource { "unknown keyword", header + "colour C #000000\n", "test.skinsrc:4: unknown keyword \"colour\"" },
