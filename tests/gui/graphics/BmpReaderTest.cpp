@@ -9,7 +9,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int bits { 24 };
     uint32_t compression { BI_RGB };
     int32_t width { 2 };
@@ -34,7 +34,7 @@ void put16(Bytes& out, uint16_t v)
     out.push_back(uint8_t(v >> 8));
 }
 
-Bytes build_bmp(const BmpSpec& s)
+Bytes build_bmp(const BmpLayout& s)
 {
     Bytes info;
     put32(info, s.header_size);
@@ -77,7 +77,7 @@ COLORREF ref(uint32_t rgb)
 
 struct ValidCase {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     // Expected colours (0xRRGGBB) of the image's top row, left to right, and of its bottom row.
     std::vector<uint32_t> top, bottom;
 };
@@ -86,32 +86,32 @@ struct ValidCase {
 
 TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
 {
-    auto with = [](BmpSpec s, auto change) {
+    auto with = [](BmpLayout s, auto change) {
         change(s);
         return s;
     };
     const ValidCase cases[] = {
         { "24 bits bottom-up",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.pixels = { 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0, 0, // bottom row: red, green
                     0xFF, 0x00, 0x00, 0x10, 0x20, 0x30, 0, 0 }; // top row: blue, 0x302010
             }),
             { 0x0000FF, 0x302010 }, { 0xFF0000, 0x00FF00 } },
         { "24 bits top-down",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.height = -2;
                 s.pixels = { 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0, 0, 0xFF, 0x00, 0x00, 0x10, 0x20, 0x30, 0, 0 };
             }),
             { 0xFF0000, 0x00FF00 }, { 0x0000FF, 0x302010 } },
         { "1 bit",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 1;
                 s.palette = { 0x123456, 0xABCDEF };
                 s.pixels = { 0x80, 0, 0, 0, 0x40, 0, 0, 0 };
             }),
             { 0x123456, 0xABCDEF }, { 0xABCDEF, 0x123456 } },
         { "4 bits with three colours used",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 4;
                 s.colours_used = 3;
                 s.palette = { 0x111111, 0x222222, 0x333333 };
@@ -119,7 +119,7 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
             }),
             { 0x333333, 0x222222 }, { 0x111111, 0x222222 } },
         { "8 bits with more colours than the depth holds",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 8;
                 s.colours_used = 1000;
                 for (uint32_t i = 0; i < 1000; ++i)
@@ -128,14 +128,14 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
             }),
             { 255 * 0x010203 & 0xFFFFFF, 0 }, { 5 * 0x010203, 6 * 0x010203 } },
         { "16 bits 555",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 16;
                 s.height = -1;
                 s.pixels = { 0x00, 0x7C, 0x1F, 0x00 }; // red, blue
             }),
             { 0xFF0000, 0x0000FF }, { 0xFF0000, 0x0000FF } },
         { "16 bits 565 with masks",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 16;
                 s.height = -1;
                 s.compression = BI_BITFIELDS;
@@ -144,7 +144,7 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
             }),
             { 0x00FF00, 0xFF0000 }, { 0x00FF00, 0xFF0000 } },
         { "32 bits with masks inside a version 5 header",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 32;
                 s.height = -1;
                 s.header_size = 124;
@@ -154,7 +154,7 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
             }),
             { 0x112233, 0xFF0000 }, { 0x112233, 0xFF0000 } },
         { "32 bits after a version 4 header",
-            with(BmpSpec {}, [](BmpSpec& s) {
+            with(BmpLayout {}, [](BmpLayout& s) {
                 s.bits = 32;
                 s.height = -1;
                 s.header_size = 108;
@@ -164,12 +164,12 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
     };
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryReader in(build_bmp(c.spec));
+        MemoryReader in(build_bmp(c.layout));
         HBITMAP bitmap = read_bmp(in, L"test.bmp");
         ASSERT_NE(bitmap, nullptr);
         {
             HDCSelector dc(nullptr, bitmap);
-            int last = c.spec.height < 0 ? -c.spec.height - 1 : c.spec.height - 1;
+            int last = c.layout.height < 0 ? -c.layout.height - 1 : c.layout.height - 1;
             for (int x = 0; x < 2; ++x) {
                 EXPECT_EQ(GetPixel(dc.get(), x, 0), ref(c.top[x])) << x;
                 EXPECT_EQ(GetPixel(dc.get(), x, last), ref(c.bottom[x])) << x;
@@ -182,7 +182,7 @@ TEST(BmpReader, ReadsEveryDepthItCanTurnIntoABitmap)
 TEST(BmpReader, RefusesWhatCannotBecomeABitmap)
 {
     auto with = [](auto change) {
-        BmpSpec s;
+        BmpLayout s;
         s.pixels = Bytes(16, 0);
         change(s);
         return build_bmp(s);
@@ -191,29 +191,29 @@ TEST(BmpReader, RefusesWhatCannotBecomeABitmap)
         const char* what;
         Bytes file;
     } cases[] = {
-        { "2 bits", with([](BmpSpec& s) { s.bits = 2; }) },
-        { "0 bits", with([](BmpSpec& s) { s.bits = 0; }) },
-        { "64 bits", with([](BmpSpec& s) { s.bits = 64; }) },
-        { "run-length coded", with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.palette = { 0 }; }) },
-        { "masks on 24 bits", with([](BmpSpec& s) { s.compression = BI_BITFIELDS; s.masks = { 1, 2, 4 }; }) },
-        { "PNG inside", with([](BmpSpec& s) { s.compression = 5; }) },
-        { "width 0", with([](BmpSpec& s) { s.width = 0; }) },
-        { "negative width", with([](BmpSpec& s) { s.width = -5; }) },
-        { "width 10001", with([](BmpSpec& s) { s.width = 10001; }) },
-        { "height 0", with([](BmpSpec& s) { s.height = 0; }) },
-        { "height -10001", with([](BmpSpec& s) { s.height = -10001; }) },
-        { "height INT_MIN", with([](BmpSpec& s) { s.height = INT_MIN; }) },
-        { "huge both ways", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; s.height = 0x7FFFFFFF; s.bits = 32; }) },
-        { "core header", with([](BmpSpec& s) { s.header_size = 12; }) },
-        { "header of 39 bytes", with([](BmpSpec& s) { s.header_size = 39; }) },
+        { "2 bits", with([](BmpLayout& s) { s.bits = 2; }) },
+        { "0 bits", with([](BmpLayout& s) { s.bits = 0; }) },
+        { "64 bits", with([](BmpLayout& s) { s.bits = 64; }) },
+        { "run-length coded", with([](BmpLayout& s) { s.bits = 8; s.compression = 1; s.palette = { 0 }; }) },
+        { "masks on 24 bits", with([](BmpLayout& s) { s.compression = BI_BITFIELDS; s.masks = { 1, 2, 4 }; }) },
+        { "PNG inside", with([](BmpLayout& s) { s.compression = 5; }) },
+        { "width 0", with([](BmpLayout& s) { s.width = 0; }) },
+        { "negative width", with([](BmpLayout& s) { s.width = -5; }) },
+        { "width 10001", with([](BmpLayout& s) { s.width = 10001; }) },
+        { "height 0", with([](BmpLayout& s) { s.height = 0; }) },
+        { "height -10001", with([](BmpLayout& s) { s.height = -10001; }) },
+        { "height INT_MIN", with([](BmpLayout& s) { s.height = INT_MIN; }) },
+        { "huge both ways", with([](BmpLayout& s) { s.width = 0x7FFFFFFF; s.height = 0x7FFFFFFF; s.bits = 32; }) },
+        { "core header", with([](BmpLayout& s) { s.header_size = 12; }) },
+        { "header of 39 bytes", with([](BmpLayout& s) { s.header_size = 39; }) },
         { "file header only", Bytes(14, 0) },
         { "cut in the info header", [] {
-             Bytes b = build_bmp(BmpSpec {});
+             Bytes b = build_bmp(BmpLayout {});
              b.resize(30);
              return b;
          }() },
         { "cut in the palette", [] {
-             BmpSpec s;
+             BmpLayout s;
              s.bits = 8;
              s.palette = { 1, 2, 3 };
              return build_bmp(s);
@@ -233,7 +233,7 @@ TEST(BmpReader, ReadsNoMoreThanTheBitmapHoldsAndCopesWithShortData)
 {
     // A pixel offset past the data and pixel data shorter than the image both leave a bitmap.
     for (int64_t offset : { int64_t(-1), int64_t(100000), int64_t(0) }) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 3;
         s.height = 3;
         s.pixels = { 1, 2, 3 };
@@ -248,7 +248,7 @@ TEST(BmpReader, ReadsNoMoreThanTheBitmapHoldsAndCopesWithShortData)
         DeleteObject(bitmap);
     }
     // Sizes at the limit are computed without overflow.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 10000;
     s.height = -10000;
     s.bits = 32;

@@ -151,28 +151,42 @@ TEST(Picture, MapsDrawnPointsBackToTheBitmap)
 
 TEST(Picture, PrefersTheScaledVariantAndElseStretchesAtLoad)
 {
-    write_picture(L"plain.png", rgb_png(4, 3, [](int, int) { return 0xFF0000u; }));
+    // plain is opaque red on its left half, white (and masked out) on the right.
+    write_picture(L"plain.png", rgb_png(4, 3, [](int x, int) { return x < 2 ? 0xFF0000u : 0xFFFFFFu; }));
+    write_picture(L"plain_1.png", grey_png(4, 3, [](int x, int) { return uint8_t(x < 2 ? 255 : 0); }));
     write_picture(L"both.png", rgb_png(4, 3, [](int, int) { return 0xFF0000u; }));
+    write_picture(L"both_1.png", grey_png(4, 3, [](int, int) { return uint8_t(255); }));
     write_picture(L"both_x2.png", rgb_png(8, 6, [](int, int) { return 0x0000FFu; }));
+    write_picture(L"both_x2_8.png", grey_png(8, 6, [](int, int) { return uint8_t(255); }));
 
+    // The scaled variant comes with its own masks, not those of the plain name.
     Picture both;
     both.load(skin, L"both", false, 2);
     ASSERT_TRUE(both.bitmap()->is_valid());
     EXPECT_EQ(both.bitmap()->get_size(), (Point { 8, 6 }));
+    EXPECT_TRUE(both.bitmap()->is_alpha());
     Picture plain;
     plain.load(skin, L"plain", false, 2);
     ASSERT_TRUE(plain.bitmap()->is_valid());
+    EXPECT_FALSE(plain.bitmap()->is_alpha());
     EXPECT_EQ(plain.bitmap()->get_size(), (Point { 4, 3 }));
     EXPECT_EQ(plain.bitmap()->get_image_size(), (Point { 8, 6 }));
+    BITMAP mask {};
+    ASSERT_NE(GetObjectW(plain.bitmap()->get_mask(), sizeof mask, &mask), 0);
+    EXPECT_EQ(mask.bmWidth, 8);
+    EXPECT_EQ(mask.bmHeight, 6);
 
-    Target target(8, 6);
+    Target target(8, 6, 0x00FF00);
     Canvas canvas(target.dc(), {}, { 8, 6 });
     plain.set_outer_corner({ 8, 6 });
     plain.set_inner_far_corner({ 8, 6 });
     plain.draw(canvas, {}, { 8, 6 });
-    EXPECT_EQ(target.at(7, 5), 0xFF0000u);
+    EXPECT_EQ(target.at(3, 5), 0xFF0000u);
+    EXPECT_EQ(target.at(4, 0), 0x00FF00u);
+    EXPECT_EQ(target.at(7, 5), 0x00FF00u);
     both.draw(canvas, {}, { 8, 6 });
-    EXPECT_EQ(target.at(7, 5), 0x0000FFu);
+    // Blended at full alpha: (256 old + 255 (src - old)) >> 8 is one below the source's 255.
+    EXPECT_EQ(target.at(7, 5), 0x0000FEu);
 }
 
 TEST(Picture, PrefersTheArchiveAndStopsAtACorruptEntry)
