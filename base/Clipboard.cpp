@@ -1,5 +1,7 @@
 #include "base/Clipboard.h"
 
+#include <windows.h>
+
 #include <new>
 
 namespace {

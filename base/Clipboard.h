@@ -1,6 +1,5 @@
 #pragma once
 // Scoped access to the clipboard: a reader or writer holds it open for its whole life.
-#include <windows.h>
 
 enum class ClipboardFormat {
     dib,          // CF_DIB
