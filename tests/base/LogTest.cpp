@@ -34,9 +34,10 @@ TEST_F(Log, WritesUtf16WithAMarkOnceSwitchedOn)
 {
     get_log() << L"before\n";
     ASSERT_TRUE(set_logging(1));
-    get_log() << L"x=" << 0.5 << L" " << false << L" " << -7L << L" " << "Caf\xE9" << L"\n";
+    get_log() << L"x=" << 0.5 << L" " << false << L" " << -7L << L" " << "Caf\xE9 \x80" << L"\n";
     get_log().flush();
-    Bytes expected = utf16le_bytes(std::wstring(L"x=0.500000 false -7 Caf") + wchar_t(0xE9) + L"\n", true);
+    std::wstring text = std::wstring(L"x=0.500000 false -7 Caf") + wchar_t(0xE9) + L" " + wchar_t(0x20AC) + L"\n";
+    Bytes expected = utf16le_bytes(text, true);
     EXPECT_EQ(log_bytes(), expected);
 }
 

@@ -216,6 +216,11 @@ TEST(Builders, AppendTextAndNumbers)
     s << L"a" << std::wstring(L"b") << "c" << std::string("d") << 12 << -3;
     EXPECT_EQ(s, L"abcd12-3");
 
+    // 8-bit text is widened through the code page, not byte by byte.
+    std::wstring euro;
+    euro << "\x80" << std::string("\x9C");
+    EXPECT_EQ(euro, std::wstring(1, wchar_t(0x20AC)) + wchar_t(0x0153));
+
     // Platform counts and sizes must pick an overload, and keep their full value.
     std::wstring counts;
     DWORD tick = 4000000000u;
