@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 const std::wstring skin = L"/skins/test.skin";
@@ -376,5 +378,20 @@ TEST(Picture, AsksForAlphaMasksFromTheArchiveAtTwentyFourBits)
         BITMAP mask {};
         ASSERT_NE(GetObjectW(picture.bitmap()->get_mask(), sizeof mask, &mask), 0);
         EXPECT_EQ(mask.bmBitsPixel, c.mask_bits);
+    }
+}
+
+TEST(Picture, LeavesPngFilesAboveSixteenMegabytesUnread)
+{
+    // The same small PNG padded after its end to either side of the cap.
+    Bytes png = rgb_png(2, 2, [](int, int) { return 0xFF0000u; });
+    const size_t cap = 16 * 1024 * 1024;
+    for (auto [name, size, loads] : { std::tuple { L"at_cap", cap, true }, { L"past_cap", cap + 1, false } }) {
+        SCOPED_TRACE(testing::Message() << size);
+        Bytes padded = png;
+        padded.resize(size, 0);
+        write_picture(std::wstring(name) + L".png", padded);
+        Picture picture(skin, name, false);
+        EXPECT_EQ(picture.bitmap()->is_valid(), loads);
     }
 }
