@@ -1,7 +1,9 @@
 #include "GraphicsFixtures.h"
 
+#include "base/ZipArchive.h"
 #include "gui/graphics/BmpReader.h"
 #include "gui/graphics/HDCSelector.h"
+#include "gui/graphics/ImageLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +258,35 @@ TEST(BmpReader, ReadsNoMoreThanTheBitmapHoldsAndCopesWithShortData)
     BmpInfo info;
     ASSERT_TRUE(read_bmp_info(in, info));
     EXPECT_EQ(info.pixel_bytes, int64_t(10000) * 10000 * 4);
+}
+
+TEST(BmpReader, ReadsStoredArchiveEntriesInPlace)
+{
+    BmpLayout layout;
+    layout.bits = 16;
+    layout.height = -1;
+    layout.compression = BI_BITFIELDS;
+    layout.masks = { 0xF800, 0x07E0, 0x001F };
+    layout.pixels = { 0xE0, 0x07, 0x00, 0xF8 }; // green, red
+    Bytes bmp = build_bmp(layout);
+    write_device_file(L"/pictures.skin",
+        zip_archive({ { "readme.txt", Bytes(7, 'x') }, { "Pics/Raw.BMP", bmp }, { "packed.bmp", bmp, 8 } }));
+    ZipArchive archive(L"/pictures.skin");
+
+    HBITMAP bitmap = nullptr;
+    ASSERT_TRUE(load_zipped_image(archive, L"pics\\raw.bmp", bitmap));
+    ASSERT_NE(bitmap, nullptr);
+    {
+        HDCSelector dc(nullptr, bitmap);
+        EXPECT_EQ(GetPixel(dc.get(), 0, 0), ref(0x00FF00));
+        EXPECT_EQ(GetPixel(dc.get(), 1, 0), ref(0xFF0000));
+    }
+    DeleteObject(bitmap);
+
+    // A deflated entry is taken for one that is not there, like a missing one.
+    for (const wchar_t* name : { L"packed.bmp", L"missing.bmp" }) {
+        bitmap = nullptr;
+        EXPECT_TRUE(load_zipped_image(archive, name, bitmap)) << name;
+        EXPECT_EQ(bitmap, nullptr) << name;
+    }
 }

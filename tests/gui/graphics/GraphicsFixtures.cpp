@@ -68,6 +68,31 @@ Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>
     return write_png(image);
 }
 
+Bytes zip_archive(const std::vector<ZipEntry>& entries)
+{
+    Bytes out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (const ZipEntry& entry : entries) {
+        uint32_t size = entry.declared_size == UINT32_MAX ? uint32_t(entry.data.size()) : entry.declared_size;
+        put(0x04034b50, 4);
+        put(10, 2);
+        put(0, 2);
+        put(entry.method, 2);
+        put(0, 4);
+        put(0, 4); // no CRC is checked
+        put(size, 4);
+        put(size, 4);
+        put(uint32_t(entry.name.size()), 2);
+        put(0, 2);
+        out.insert(out.end(), entry.name.begin(), entry.name.end());
+        out.insert(out.end(), entry.data.begin(), entry.data.end());
+    }
+    return out;
+}
+
 Bytes solid_bmp(uint32_t rgb)
 {
     Bytes out = { 'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0 };

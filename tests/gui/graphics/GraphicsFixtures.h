@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Bytes in memory as a byte stream.
 class MemoryReader : public ByteReader {
@@ -36,6 +39,17 @@ using ColourAt = std::function<uint32_t(int x, int y)>;
 Bytes rgb_png(int width, int height, const ColourAt& colour);
 // An 8-bit greyscale PNG, for masks.
 Bytes grey_png(int width, int height, const std::function<uint8_t(int x, int y)>& grey);
+struct ZipEntry {
+    std::string name;
+    Bytes data;
+    uint16_t method { 0 };
+    uint32_t declared_size { UINT32_MAX }; // UINT32_MAX: the data's own size
+};
+
+// A zip of local headers only, as the skin archives are; both sizes are written equal whatever
+// the method, as a deflated entry can have them by chance.
+Bytes zip_archive(const std::vector<ZipEntry>& entries);
+
 // Pictures of one colour as the image decompressor reads them: a 2 x 2 24-bit BMP, a 1 x 1 GIF
 // and a JPEG (lossy, so its colour is only close).
 Bytes solid_bmp(uint32_t rgb);

@@ -19,40 +19,6 @@ void write_picture(const std::wstring& name, const Bytes& png)
     write_device_file(L"/skins/" + name, png);
 }
 
-struct ZipEntry {
-    std::string name;
-    Bytes data;
-    uint16_t method { 0 };
-    uint32_t declared_size { UINT32_MAX }; // UINT32_MAX: the data's own size
-};
-
-// A zip of local headers only, as the skin archives are; both sizes are written equal whatever
-// the method, as a deflated entry can have them by chance.
-Bytes zip_archive(const std::vector<ZipEntry>& entries)
-{
-    Bytes out;
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    for (const ZipEntry& entry : entries) {
-        uint32_t size = entry.declared_size == UINT32_MAX ? uint32_t(entry.data.size()) : entry.declared_size;
-        put(0x04034b50, 4);
-        put(10, 2);
-        put(0, 2);
-        put(entry.method, 2);
-        put(0, 4);
-        put(0, 4); // no CRC is checked
-        put(size, 4);
-        put(size, 4);
-        put(uint32_t(entry.name.size()), 2);
-        put(0, 2);
-        out.insert(out.end(), entry.name.begin(), entry.name.end());
-        out.insert(out.end(), entry.data.begin(), entry.data.end());
-    }
-    return out;
-}
-
 // The colour a whole-picture drawing shows at its top-left pixel; 0xFFFFFFFF for no image.
 uint32_t drawn_colour(const Picture& picture)
 {
