@@ -2,6 +2,7 @@
 
 #include "host/kernel/DevicePaths.h"
 #include "host/user/HostMessages.h"
+#include "host/user/SessionProtocol.h"
 #include "host/user/WindowManager.h"
 #include "host/user/WindowProcedures.h"
 
@@ -21,8 +22,6 @@
 namespace cehost::user {
 
 namespace {
-
-enum Request : uint8_t { list_windows = 1, describe_window = 2, foreground = 3, copy_data = 4, deactivate = 5 };
 
 // Longest a request may take to arrive once a connection is made.
 constexpr int request_timeout_ms = 2000;
@@ -59,80 +58,20 @@ bool make_address(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// Byte streams with explicit little-endian fields; text as counted UTF-16 units.
-struct Writer {
-    std::string bytes;
-    void u8(uint8_t v) { bytes += char(v); }
-    void u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes += char((v >> (8 * i)) & 0xFF);
-    }
-    void u64(uint64_t v)
-    {
-        u32(uint32_t(v));
-        u32(uint32_t(v >> 32));
-    }
-    void text(const std::wstring& t)
-    {
-        u32(uint32_t(t.size()));
-        for (wchar_t c : t) {
-            bytes += char(uint16_t(c) & 0xFF);
-            bytes += char(uint16_t(c) >> 8);
-        }
-    }
-};
-
-struct Reader {
-    int fd;
-    bool ok { true };
-    bool read(void* out, size_t n)
-    {
+SessionReader from_socket(int fd)
+{
+    return SessionReader([fd](void* out, size_t n) {
         auto* p = static_cast<char*>(out);
-        while (ok && n) {
+        while (n) {
             ssize_t got = ::read(fd, p, n);
-            if (got <= 0) {
-                ok = false;
-                break;
-            }
+            if (got <= 0)
+                return false;
             p += got;
             n -= size_t(got);
         }
-        return ok;
-    }
-    uint8_t u8()
-    {
-        unsigned char v = 0;
-        read(&v, 1);
-        return v;
-    }
-    uint32_t u32()
-    {
-        unsigned char b[4] {};
-        read(b, 4);
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-    uint64_t u64()
-    {
-        uint64_t low = u32();
-        return low | uint64_t(u32()) << 32;
-    }
-    std::wstring text()
-    {
-        uint32_t n = u32();
-        std::wstring t;
-        if (n > 4096) {
-            ok = false;
-            return t;
-        }
-        for (uint32_t i = 0; i < n && ok; ++i) {
-            unsigned char b[2] {};
-            read(b, 2);
-            t += wchar_t(uint16_t(b[0] | b[1] << 8));
-        }
-        return t;
-    }
-};
+        return true;
+    });
+}
 
 bool write_all(int fd, const std::string& bytes)
 {
@@ -192,7 +131,7 @@ std::vector<uint32_t> peers()
     return out;
 }
 
-void describe(Writer& out, WindowManager& manager, HWND hwnd)
+void describe(SessionWriter& out, WindowManager& manager, HWND hwnd)
 {
     Window* window = manager.find_live(hwnd);
     out.u8(window ? 1 : 0);
@@ -247,10 +186,19 @@ void serve(int fd)
     socklen_t length = sizeof(peer);
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid())
         return;
-    Reader in { fd };
-    Writer out;
+    SessionReader in = from_socket(fd);
+    SessionRequest request;
+    if (!parse_session_request(in, request)) {
+        // A known request cut short, or with a payload over the cap, is answered "not there".
+        if (request.kind != SessionRequestKind::none)
+            write_all(fd, std::string(1, '\0'));
+        return;
+    }
+    SessionWriter out;
     auto& manager = wm();
-    switch (in.u8()) {
+    auto window = reinterpret_cast<HWND>(request.window);
+    using enum SessionRequestKind;
+    switch (request.kind) {
     case list_windows: {
         std::lock_guard guard(manager.lock);
         out.u32(uint32_t(manager.z_order.size()));
@@ -259,15 +207,13 @@ void serve(int fd)
         break;
     }
     case describe_window: {
-        auto hwnd = reinterpret_cast<HWND>(in.u64());
         std::lock_guard guard(manager.lock);
-        describe(out, manager, hwnd);
+        describe(out, manager, window);
         break;
     }
     case foreground: {
-        auto hwnd = reinterpret_cast<HWND>(in.u64());
         LRESULT ignored = 0;
-        out.u8(in.ok && deliver(hwnd, WM_HOST_FOREGROUND, 0, 0, nullptr, 0, ignored) ? 1 : 0);
+        out.u8(deliver(window, WM_HOST_FOREGROUND, 0, 0, nullptr, 0, ignored) ? 1 : 0);
         break;
     }
     case deactivate: {
@@ -283,33 +229,20 @@ void serve(int fd)
         break;
     }
     case copy_data: {
-        auto hwnd = reinterpret_cast<HWND>(in.u64());
-        auto sender = reinterpret_cast<HWND>(in.u64());
         auto payload = std::make_shared<CopyPayload>();
-        payload->data.dwData = ULONG_PTR(in.u64());
-        uint32_t size = in.u32();
-        // The length is checked before anything is read: a peer cannot make this process allocate
-        // more than the cap.
-        if (!in.ok || size > SessionChannel::max_copy_bytes) {
-            out.u8(0);
-            break;
-        }
-        payload->bytes.resize(size);
-        if (!in.read(payload->bytes.data(), size)) {
-            out.u8(0);
-            break;
-        }
-        payload->data.cbData = size;
-        payload->data.lpData = size ? payload->bytes.data() : nullptr;
+        payload->bytes = std::move(request.payload);
+        payload->data.dwData = ULONG_PTR(request.data_tag);
+        payload->data.cbData = DWORD(payload->bytes.size());
+        payload->data.lpData = payload->bytes.empty() ? nullptr : payload->bytes.data();
         LRESULT result = 0;
         auto lparam = reinterpret_cast<LPARAM>(&payload->data);
-        bool replied = deliver(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), lparam, payload,
+        bool replied = deliver(window, WM_COPYDATA, WPARAM(request.sender), lparam, payload,
                                SessionChannel::reply_timeout_ms, result);
         out.u8(replied ? 1 : 0);
         out.u64(uint64_t(result));
         break;
     }
-    default:
+    case none:
         return;
     }
     write_all(fd, out.bytes);
@@ -322,7 +255,7 @@ void remove_socket()
         unlink(path.c_str());
 }
 
-void ask(uint32_t pid, const Writer& request, int timeout_ms, int& fd)
+void ask(uint32_t pid, const SessionWriter& request, int timeout_ms, int& fd)
 {
     fd = connect_to(pid, timeout_ms);
     if (fd >= 0 && !write_all(fd, request.bytes)) {
@@ -378,17 +311,16 @@ std::vector<HWND> SessionChannel::other_windows()
 {
     std::vector<HWND> out;
     for (uint32_t pid : peers()) {
-        Writer request;
-        request.u8(list_windows);
+        SessionWriter request;
+        request.u8(uint8_t(SessionRequestKind::list_windows));
         int fd = -1;
         ask(pid, request, request_timeout_ms, fd);
         if (fd < 0)
             continue;
-        Reader in { fd };
-        uint32_t n = in.u32();
-        for (uint32_t i = 0; i < n && i < 4096 && in.ok; ++i) {
-            auto hwnd = reinterpret_cast<HWND>(in.u64());
-            if (in.ok && process_of(hwnd) == pid)
+        SessionReader in = from_socket(fd);
+        for (uint64_t listed : parse_window_list(in)) {
+            auto hwnd = reinterpret_cast<HWND>(listed);
+            if (process_of(hwnd) == pid)
                 out.push_back(hwnd);
         }
         close(fd);
@@ -401,36 +333,30 @@ RemoteWindow SessionChannel::window_info(HWND hwnd)
     RemoteWindow info;
     if (!hwnd)
         return info;
-    Writer request;
-    request.u8(describe_window);
+    SessionWriter request;
+    request.u8(uint8_t(SessionRequestKind::describe_window));
     request.u64(reinterpret_cast<uint64_t>(hwnd));
     int fd = -1;
     ask(process_of(hwnd), request, request_timeout_ms, fd);
     if (fd < 0)
         return info;
-    Reader in { fd };
-    info.exists = in.u8() == 1;
-    if (info.exists) {
-        info.class_name = in.text();
-        info.title = in.text();
-        info.owner = reinterpret_cast<HWND>(in.u64());
-    }
-    info.exists = info.exists && in.ok;
+    SessionReader in = from_socket(fd);
+    info = parse_window_description(in);
     close(fd);
     return info;
 }
 
 bool SessionChannel::bring_to_foreground(HWND hwnd)
 {
-    Writer request;
-    request.u8(foreground);
+    SessionWriter request;
+    request.u8(uint8_t(SessionRequestKind::foreground));
     request.u64(reinterpret_cast<uint64_t>(hwnd));
     int fd = -1;
     ask(process_of(hwnd), request, request_timeout_ms, fd);
     if (fd < 0)
         return false;
-    Reader in { fd };
-    bool ok = in.u8() == 1 && in.ok;
+    SessionReader in = from_socket(fd);
+    bool ok = in.u8() == 1 && in.ok();
     close(fd);
     return ok;
 }
@@ -441,8 +367,8 @@ bool SessionChannel::send_copy_data(HWND hwnd, HWND sender, const COPYDATASTRUCT
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    Writer request;
-    request.u8(copy_data);
+    SessionWriter request;
+    request.u8(uint8_t(SessionRequestKind::copy_data));
     request.u64(reinterpret_cast<uint64_t>(hwnd));
     request.u64(reinterpret_cast<uint64_t>(sender));
     request.u64(uint64_t(data.dwData));
@@ -452,11 +378,11 @@ bool SessionChannel::send_copy_data(HWND hwnd, HWND sender, const COPYDATASTRUCT
     ask(process_of(hwnd), request, reply_timeout_ms + request_timeout_ms, fd);
     if (fd < 0)
         return false;
-    Reader in { fd };
+    SessionReader in = from_socket(fd);
     bool delivered = in.u8() == 1;
     LRESULT reply = LRESULT(in.u64());
     close(fd);
-    if (!in.ok || !delivered) {
+    if (!in.ok() || !delivered) {
         SetLastError(ERROR_TIMEOUT);
         return false;
     }
@@ -468,8 +394,8 @@ void SessionChannel::announce_foreground(HWND)
 {
     // Told, not asked: a busy peer must not hold up this process's activation.
     for (uint32_t pid : peers()) {
-        Writer request;
-        request.u8(deactivate);
+        SessionWriter request;
+        request.u8(uint8_t(SessionRequestKind::deactivate));
         int fd = -1;
         ask(pid, request, request_timeout_ms, fd);
         if (fd >= 0)
