@@ -5,9 +5,14 @@
 #include "base/Paths.h"
 #include "base/Shell.h"
 
+#include "host/testing/DeviceFolders.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -160,6 +165,24 @@ TEST(FileInfo, DescribesFilesAndFolders)
     EXPECT_NE(missing.last_error, 0u);
     EXPECT_EQ(missing.size, 0u);
     EXPECT_EQ(missing.last_write_time.value, 0u);
+}
+
+TEST(FileInfo, GivesTimesInLocalTime)
+{
+    make_tree();
+    // 2020-01-02 03:04:05 UTC, set with the host's own call as a fixture tool would.
+    const timeval stamp[2] = { { 1577934245, 0 }, { 1577934245, 0 } };
+    ASSERT_EQ(utimes(cehost::testing::host_path(L"\\Music\\b.mp3").c_str(), stamp), 0);
+    setenv("TZ", "XYZ-3", 1);
+    FileInfo file(L"\\Music\\b.mp3");
+    unsetenv("TZ");
+    const SYSTEMTIME& time = file.last_write_time.system_time;
+    EXPECT_EQ(time.wYear, 2020);
+    EXPECT_EQ(time.wMonth, 1);
+    EXPECT_EQ(time.wDay, 2);
+    EXPECT_EQ(time.wHour, 6) << "three hours east of UTC";
+    EXPECT_EQ(time.wMinute, 4);
+    EXPECT_EQ(time.wSecond, 5);
 }
 
 TEST(DateTime, DefaultIsTheStartOfTheEpoch)
