@@ -120,7 +120,8 @@ HBITMAP read_bmp(ByteReader& in, const std::wstring& name)
     BmpInfo info;
     if (!read_bmp_info(in, info))
         return nullptr;
-    in.skip(int(std::min<int64_t>(int64_t(info.pixel_offset) - info.bytes_read, INT32_MAX)));
+    // Only forward: an offset that points back into the headers would read them as pixels.
+    in.skip(int(std::clamp<int64_t>(int64_t(info.pixel_offset) - info.bytes_read, 0, INT32_MAX)));
 
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,

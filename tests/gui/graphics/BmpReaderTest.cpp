@@ -233,6 +233,22 @@ TEST(BmpReader, RefusesWhatCannotBecomeABitmap)
 
 TEST(BmpReader, ReadsNoMoreThanTheBitmapHoldsAndCopesWithShortData)
 {
+    // An offset back into the headers reads the pixels that follow them, never the headers.
+    {
+        BmpLayout layout;
+        layout.height = -1;
+        layout.pixels = { 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0 };
+        layout.pixel_offset = 0;
+        MemoryReader in(build_bmp(layout));
+        HBITMAP bitmap = read_bmp(in, L"back.bmp");
+        ASSERT_NE(bitmap, nullptr);
+        {
+            HDCSelector dc(nullptr, bitmap);
+            EXPECT_EQ(GetPixel(dc.get(), 0, 0), ref(0x302010));
+            EXPECT_EQ(GetPixel(dc.get(), 1, 0), ref(0x605040));
+        }
+        DeleteObject(bitmap);
+    }
     // A pixel offset past the data and pixel data shorter than the image both leave a bitmap.
     for (int64_t offset : { int64_t(-1), int64_t(100000), int64_t(0) }) {
         BmpLayout s;
