@@ -1,5 +1,6 @@
 #include "host/user/SessionProtocol.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,10 +25,11 @@ void SessionWriter::u64(uint64_t v)
 
 void SessionWriter::text(const std::wstring& t)
 {
-    u32(uint32_t(t.size()));
-    for (wchar_t c : t) {
-        bytes += char(uint16_t(c) & 0xFF);
-        bytes += char(uint16_t(c) >> 8);
+    size_t n = std::min<size_t>(t.size(), session_max_text_units);
+    u32(uint32_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        bytes += char(uint16_t(t[i]) & 0xFF);
+        bytes += char(uint16_t(t[i]) >> 8);
     }
 }
 

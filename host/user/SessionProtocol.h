@@ -37,6 +37,7 @@ public:
     void u8(uint8_t v);
     void u32(uint32_t v);
     void u64(uint64_t v);
+    // A longer text is cut to what a reader accepts: whole, it would make the reply unreadable.
     void text(const std::wstring& t);
 
     std::string bytes;
