@@ -5,6 +5,7 @@
 #include "host/wave/WaveDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,7 @@ private:
     {
         const WAVEFORMATEX& format = device.format();
         const double frames_per_ms = format.nSamplesPerSec * speed / 1e3;
-        const double round_frames = std::max(1.0, frames_per_ms * 50);
+        const double round_frames = std::max(1.0, frames_per_ms * 100);
         // Each round plays at most 100 ms of sound at real time, so completions are spread out.
         const size_t chunk_frames = std::max<size_t>(1, format.nSamplesPerSec / 10 * std::max(1.0, speed));
         std::vector<uint8_t> scratch(std::min<size_t>(chunk_frames, 1 << 20) * format.nBlockAlign);
@@ -55,19 +56,21 @@ private:
                 continue;
             }
             if (seen_changes != device.change_count_locked()) {
-                // After an underrun, a pause or a reset, time counts afresh: no burst to catch up.
+                // After an underrun, a pause or a reset, time counts afresh from when the sound
+                // became playable: no burst to catch up.
                 if (seen_changes == ~uint64_t {} || consumed_since_anchor == 0) {
-                    anchor_ms = cehost::clock_ms();
+                    anchor_ms = device.playable_since_locked();
                     consumed_since_anchor = 0;
                 }
                 seen_changes = device.change_count_locked();
             }
             const double due = (cehost::clock_ms() - anchor_ms) * frames_per_ms - consumed_since_anchor;
-            // A round plays at least 50 ms of the clock's time, so an output in real time wakes 20
-            // times a second, not once per frame; the six queued buffers hold 1.2 s.
-            if (due < round_frames) {
+            // Once everything due is played, the next round waits for 100 ms of the clock, so an
+            // output in real time wakes 10 times a second, not once per frame; the six queued
+            // buffers hold 1.2 s.
+            if (due < 1) {
                 const uint64_t changes = device.change_count_locked();
-                const auto wait_ms = static_cast<uint64_t>((round_frames - due) / frames_per_ms) + 1;
+                const auto wait_ms = static_cast<uint64_t>(std::max(1.0, std::ceil((round_frames - due) / frames_per_ms)));
                 cehost::wait_for_clock(guard, device.changed, cehost::clock_ms() + wait_ms,
                                        [&] { return closing || device.change_count_locked() != changes; });
                 continue;

@@ -1,5 +1,6 @@
 #include "host/wave/WaveDevice.h"
 
+#include "host/kernel/HostClock.h"
 #include "host/wave/WavRecorder.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ MMRESULT WaveDevice::write(WAVEHDR* header)
     if (header->dwFlags & WHDR_INQUEUE)
         return WAVERR_STILLPLAYING;
     header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    if (queue.empty())
+        playable_since = cehost::clock_ms();
     queue.push_back(header);
     // A buffer with no whole frame completes as soon as it reaches the front.
     while (!queue.empty() && front_offset == 0
@@ -107,6 +110,8 @@ void WaveDevice::pause()
 void WaveDevice::restart()
 {
     std::lock_guard guard(lock);
+    if (paused)
+        playable_since = cehost::clock_ms();
     paused = false;
     ++changes;
     changed.notify_all();

@@ -40,6 +40,8 @@ public:
     bool has_queued_locked() const { return !queue.empty(); }
     // Bumped by every write, pause, restart and reset, so that a back end sees the queue change.
     uint64_t change_count_locked() const { return changes; }
+    // The host clock when sound last became playable: a write to an empty queue, or a restart.
+    uint64_t playable_since_locked() const { return playable_since; }
 
     std::mutex lock;
     std::condition_variable changed;
@@ -58,6 +60,7 @@ private:
     bool paused { false };
     DWORD current_volume { 0xFFFFFFFF };
     uint64_t changes {};
+    uint64_t playable_since {};
 };
 
 }

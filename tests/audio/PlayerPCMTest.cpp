@@ -255,7 +255,7 @@ TEST_F(PlayerPCMClockTest, QueuedSamplesCountTheFirstBlockPulled)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(player.get_queued_samples(), 3000);
     cehost::testing::advance_clock(100);
-    ASSERT_TRUE(wait_until([&] { return played_bytes() == 1600; }));
+    ASSERT_TRUE(wait_until([&] { return played_bytes() == 1600; })) << played_bytes();
     EXPECT_EQ(player.get_queued_samples(), 2200);
     cehost::testing::advance_clock(1000);
     ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
