@@ -58,11 +58,21 @@ bool make_address(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-SessionReader from_socket(int fd)
+// The socket's own timeout bounds each read; the deadline bounds them all, so a peer that trickles
+// its bytes cannot hold the connection (and with it every other process's requests) for hours.
+SessionReader from_socket(int fd, int total_ms)
 {
-    return SessionReader([fd](void* out, size_t n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms);
+    return SessionReader([fd, deadline](void* out, size_t n) {
         auto* p = static_cast<char*>(out);
         while (n) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready { fd, POLLIN, 0 };
+            int polled = left.count() > 0 ? poll(&ready, 1, int(left.count())) : 0;
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
+                return false;
             ssize_t got = ::read(fd, p, n);
             if (got <= 0)
                 return false;
@@ -186,7 +196,7 @@ void serve(int fd)
     socklen_t length = sizeof(peer);
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid())
         return;
-    SessionReader in = from_socket(fd);
+    SessionReader in = from_socket(fd, request_timeout_ms);
     SessionRequest request;
     if (!parse_session_request(in, request)) {
         // A known request cut short, or with a payload over the cap, is answered "not there".
@@ -317,7 +327,7 @@ std::vector<HWND> SessionChannel::other_windows()
         ask(pid, request, request_timeout_ms, fd);
         if (fd < 0)
             continue;
-        SessionReader in = from_socket(fd);
+        SessionReader in = from_socket(fd, request_timeout_ms);
         for (uint64_t listed : parse_window_list(in)) {
             auto hwnd = reinterpret_cast<HWND>(listed);
             if (process_of(hwnd) == pid)
@@ -340,7 +350,7 @@ RemoteWindow SessionChannel::window_info(HWND hwnd)
     ask(process_of(hwnd), request, request_timeout_ms, fd);
     if (fd < 0)
         return info;
-    SessionReader in = from_socket(fd);
+    SessionReader in = from_socket(fd, request_timeout_ms);
     info = parse_window_description(in);
     close(fd);
     return info;
@@ -355,7 +365,7 @@ bool SessionChannel::bring_to_foreground(HWND hwnd)
     ask(process_of(hwnd), request, request_timeout_ms, fd);
     if (fd < 0)
         return false;
-    SessionReader in = from_socket(fd);
+    SessionReader in = from_socket(fd, request_timeout_ms);
     bool ok = in.u8() == 1 && in.ok();
     close(fd);
     return ok;
@@ -378,7 +388,7 @@ bool SessionChannel::send_copy_data(HWND hwnd, HWND sender, const COPYDATASTRUCT
     ask(process_of(hwnd), request, reply_timeout_ms + request_timeout_ms, fd);
     if (fd < 0)
         return false;
-    SessionReader in = from_socket(fd);
+    SessionReader in = from_socket(fd, reply_timeout_ms + request_timeout_ms);
     bool delivered = in.u8() == 1;
     LRESULT reply = LRESULT(in.u64());
     close(fd);

@@ -1,9 +1,19 @@
 // The bytes another process sends over the session channel: counts over their limits are refused
 // before anything is allocated, and what this process writes stays within what a reader accepts.
+#include "host/kernel/DevicePaths.h"
 #include "host/testing/ChildProcess.h"
 #include "host/user/SessionProtocol.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -93,18 +103,58 @@ TEST(SessionProtocol, ALongTitleIsCutToWhatAReaderAccepts)
     EXPECT_EQ(info.owner, reinterpret_cast<HWND>(0x12345000000));
 }
 
+HWND make_window(const wchar_t* class_name, const wchar_t* title)
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = class_name;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, class_name, title, WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+// A peer that sends each byte well within the per-read timeout but never finishes its request
+// would hold the channel, whose requests are served one at a time, for as long as it liked.
+TEST(SessionChannelServer, APeerThatTricklesItsRequestIsCutOff)
+{
+    ASSERT_NE(make_window(L"SessionTrickle", L"Trickle"), nullptr);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::string path = cehost::host_state_folder() + "/windows/" + std::to_string(getpid()) + ".sock";
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    std::string head = copy_data_request(1000, 0);
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+
+    auto start = std::chrono::steady_clock::now();
+    std::string reply;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+        pollfd ready { fd, POLLIN, 0 };
+        if (poll(&ready, 1, 200) > 0) {
+            char buffer[16];
+            ssize_t got = read(fd, buffer, sizeof(buffer));
+            if (got > 0)
+                reply.append(buffer, size_t(got));
+            break;
+        }
+        if (send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+            break;
+    }
+    auto waited = std::chrono::steady_clock::now() - start;
+    close(fd);
+    EXPECT_EQ(reply, std::string(1, '\0')) << "the request is refused";
+    EXPECT_LT(waited, std::chrono::seconds(4));
+}
+
 constexpr const wchar_t* long_title_class = L"SessionLongTitle";
 
 TEST(SessionCrossProcess, AWindowWithALongTitleIsSeenByAnotherProcess)
 {
-    WNDCLASSW wc {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = long_title_class;
-    ASSERT_NE(RegisterClassW(&wc), 0);
     std::wstring title(5000, L'T');
-    HWND hwnd = CreateWindowExW(0, long_title_class, title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                                nullptr, nullptr, nullptr);
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(make_window(long_title_class, title.c_str()), nullptr);
     EXPECT_EQ(driver::run_test_in_new_process("SessionCrossProcessChild.SeesTheLongTitle"), 0);
 }
 
