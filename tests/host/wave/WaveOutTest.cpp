@@ -260,4 +260,32 @@ TEST_F(WaveOutTest, WavSinkRecordsPlayedFramesAfterTheVolumeAndNotesChanges)
     EXPECT_EQ(line2, "at 0 volume 65535 32768");
 }
 
+TEST_F(WaveOutTest, SdlSinkPlaysBuffersInOrderThroughTheDummyDriver)
+{
+    setenv("CEHOST_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HWAVEOUT device {};
+    WAVEFORMATEX format = pcm_format(2, 16, 44100);
+    MMRESULT result = waveOutOpen(&device, WAVE_MAPPER, &format, GetCurrentThreadId(), 0, CALLBACK_THREAD);
+    if (result == MMSYSERR_NODRIVER)
+        GTEST_SKIP() << "SDL has no audio driver here";
+    ASSERT_EQ(result, MMSYSERR_NOERROR);
+    ASSERT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_OPEN));
+    std::vector<std::vector<char>> bytes(3, std::vector<char>(4410 * 4, 1)); // 100 ms each
+    WAVEHDR headers[3];
+    for (int i = 0; i < 3; ++i)
+        write(device, headers[i], bytes[i]);
+    for (WAVEHDR& header : headers) {
+        MSG done = notices.next();
+        ASSERT_EQ(done.message, static_cast<UINT>(MM_WOM_DONE));
+        EXPECT_EQ(reinterpret_cast<WAVEHDR*>(done.lParam), &header);
+    }
+    MMTIME time {};
+    time.wType = TIME_SAMPLES;
+    ASSERT_EQ(waveOutGetPosition(device, &time, sizeof(MMTIME)), MMSYSERR_NOERROR);
+    EXPECT_EQ(time.u.sample, 3u * 4410u);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_CLOSE));
+}
+
 }
