@@ -10,6 +10,9 @@ PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner)
     : owner(owner)
 {
     started = start();
+    // Raised from here rather than from the worker: the handle is stored once start returns.
+    if (started)
+        set_priority(1);
 }
 
 PlayerPCMImpl::~PlayerPCMImpl()
@@ -33,7 +36,6 @@ bool PlayerPCMImpl::post_command()
 
 void PlayerPCMImpl::run()
 {
-    set_priority(1);
     MSG message {};
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     queue_ready.set();
@@ -180,7 +182,8 @@ void PlayerPCMImpl::open_device(unsigned generation)
     // A format the device refuses ends the track at once, so the player can go on to the next
     // instead of waiting in silence for a stop.
     if (device_channels < 1 || device_channels > 0xFFFF || device_bits < 1 || device_bits > 0xFFFF || device_rate < 1
-        || waveOutOpen(&opened, WAVE_MAPPER, &format, id(), reinterpret_cast<DWORD_PTR>(this), CALLBACK_THREAD)
+        || waveOutOpen(&opened, WAVE_MAPPER, &format, GetCurrentThreadId(), reinterpret_cast<DWORD_PTR>(this),
+                       CALLBACK_THREAD)
             != MMSYSERR_NOERROR) {
         state = idle;
         device_channels = device_bits = device_rate = 0;
@@ -272,7 +275,7 @@ void PlayerPCMImpl::reset_device()
     close_issued = false;
     // The next device starts unpaused; the command step pauses it again if pause is requested.
     device_paused = false;
-    PostThreadMessageW(id(), WM_USER, 0, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
 }
 
 int PlayerPCMImpl::queued_headers() const

@@ -60,8 +60,10 @@ size_t WaveDevice::consume_locked(uint8_t* out, size_t bytes)
         // A trailing part frame of a buffer is never played.
         size_t usable = header->dwBufferLength / frame * frame;
         size_t take = std::min(usable - front_offset, (bytes - done) / frame * frame);
-        std::memcpy(out + done, header->lpData + front_offset, take);
-        apply_volume(out + done, take);
+        if (take > 0) {
+            std::memcpy(out + done, header->lpData + front_offset, take);
+            apply_volume(out + done, take);
+        }
         front_offset += take;
         done += take;
         played += take / frame;
