@@ -29,7 +29,9 @@ PCMBlock DecoderGSM::decode(const ByteBuffer& in)
 {
     const int blocks = in.length() / block_bytes;
     ByteBuffer out(blocks * block_samples * 2);
-    out.fill(0);
+    // Every sample is written below; only a decoder that could not be made leaves silence.
+    if (!state)
+        out.fill(0);
     uint8_t* bytes = out.writable_data();
     // The library wants writable frame bytes; each block is copied out of the shared input first.
     gsm_byte frame[block_bytes];
