@@ -71,6 +71,15 @@ public:
         return found == open_keys.end() ? nullptr : &found->second;
     }
 
+    // The open key behind a handle, refused when the handle is unknown or its key was deleted.
+    LONG live_key(HKEY handle, OpenKey& root_key, OpenKey*& key)
+    {
+        key = resolve(handle, root_key);
+        if (!key)
+            return ERROR_INVALID_HANDLE;
+        return key->key->deleted ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+    }
+
     HKEY add(OpenKey key)
     {
         uintptr_t value = next_handle;
@@ -264,11 +273,9 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM, 
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* base = r.resolve(hKey, root_key);
-    if (!base)
-        return ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* base;
+    if (LONG error = r.live_key(hKey, root_key, base))
+        return error;
     OpenKey result = *base;
     bool created = false;
     for (auto& name : split_key_path(lpSubKey)) {
@@ -297,11 +304,9 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* base = r.resolve(hKey, root_key);
-    if (!base)
-        return ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* base;
+    if (LONG error = r.live_key(hKey, root_key, base))
+        return error;
     OpenKey result = *base;
     for (auto& name : split_key_path(lpSubKey)) {
         auto child = child_of(result.key, name);
@@ -332,11 +337,9 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, L
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* key = r.resolve(hKey, root_key);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (key->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* key;
+    if (LONG error = r.live_key(hKey, root_key, key))
+        return error;
     RegistryValue* value = key->key->find_value(lpValueName ? lpValueName : L"");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -352,11 +355,9 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* key = r.resolve(hKey, root_key);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (key->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* key;
+    if (LONG error = r.live_key(hKey, root_key, key))
+        return error;
     std::wstring_view name = lpValueName ? lpValueName : L"";
     RegistryValue* value = key->key->find_value(name);
     if (!value) {
@@ -375,11 +376,9 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* key = r.resolve(hKey, root_key);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (key->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* key;
+    if (LONG error = r.live_key(hKey, root_key, key))
+        return error;
     RegistryValue* value = key->key->find_value(lpValueName ? lpValueName : L"");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -397,11 +396,9 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* base = r.resolve(hKey, root_key);
-    if (!base)
-        return ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* base;
+    if (LONG error = r.live_key(hKey, root_key, base))
+        return error;
     std::shared_ptr<RegistryKey> parent = base->key;
     for (size_t i = 0; parent && i + 1 < path.size(); ++i)
         parent = child_of(parent, path[i]);
@@ -420,11 +417,9 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPD
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* key = r.resolve(hKey, root_key);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (key->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* key;
+    if (LONG error = r.live_key(hKey, root_key, key))
+        return error;
     if (dwIndex >= key->key->children.size())
         return ERROR_NO_MORE_ITEMS;
     LONG result = deliver_name(key->key->children[dwIndex]->name, lpName, lpcName);
@@ -446,11 +441,9 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcValu
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey root_key;
-    OpenKey* key = r.resolve(hKey, root_key);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (key->key->deleted)
-        return ERROR_KEY_DELETED;
+    OpenKey* key;
+    if (LONG error = r.live_key(hKey, root_key, key))
+        return error;
     if (dwIndex >= key->key->values.size())
         return ERROR_NO_MORE_ITEMS;
     const RegistryValue& value = key->key->values[dwIndex];
