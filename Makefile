@@ -2,11 +2,14 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+THREAD_BUILD ?= build-threads
+# The programs whose tests run several threads of their own.
+THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests base_tests audio_tests
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run test-sanitize fuzz bench clean
+.PHONY: all deps configure build test run test-sanitize test-threads fuzz bench clean
 
 all: build
 
@@ -34,6 +37,13 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure --no-tests=error
 
+test-threads: deps
+	cmake -S . -B $(THREAD_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMELORAN_TSAN=ON -DMELORAN_BENCH=OFF
+	cmake --build $(THREAD_BUILD) -j $(JOBS) --target $(THREAD_TESTS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(THREAD_BUILD) -j $(JOBS) --output-on-failure --no-tests=error \
+	  -L '^($(shell echo $(THREAD_TESTS) | tr ' ' '|'))$$'
+
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMELORAN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -43,4 +53,4 @@ bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(FUZZ_BUILD)

@@ -48,7 +48,7 @@ function(meloran_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 LABELS ${name})
 endfunction()
 
 # A libFuzzer target; CI runs each briefly.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -110,7 +111,7 @@ TEST(SendMessage, AnotherThreadWaitsForTheReplyDeliveredInsideRetrieval)
         result = LRESULT(w * 2);
         return true;
     });
-    LRESULT reply = 0;
+    std::atomic<LRESULT> reply { 0 };
     std::thread sender([&] { reply = SendMessageW(hwnd, WM_USER + 9, 21, 0); });
     MSG msg;
     // The receiver gets no message out of it: the call is made while it looks for one.
