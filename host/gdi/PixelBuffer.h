@@ -5,6 +5,7 @@
 // of a 32-bit pixel survives every fill and blit.
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +50,11 @@ public:
 
 private:
     uint32_t nearest_index(uint32_t rgb) const;
+
+    // Writing a whole picture through a palette asks for the same few colours over and over; the
+    // search over the palette is done once per colour a slot holds. A slot's key has bit 24 set.
+    mutable std::array<uint32_t, 256> nearest_key {};
+    mutable std::array<uint8_t, 256> nearest_value {};
 };
 
 inline uint32_t load32(const uint8_t* p)
