@@ -191,6 +191,12 @@ bool route_shell_key(WindowManager& manager, const InputEvent& event, MSG& out, 
 bool route_key(WindowManager& manager, MessageQueue& queue, const InputEvent& event, MSG& out, bool commit)
 {
     bool is_key = event.message == WM_KEYDOWN || event.message == WM_KEYUP;
+    // An open menu takes every key, the shell's too: Back closes it, as on the device, instead of
+    // reaching the form (or opening a second menu from a soft key) behind it.
+    if (manager.find_live(manager.key_grab)) {
+        out = message(manager.key_grab, event.message, event.wparam, event.lparam, event);
+        return true;
+    }
     if (is_key) {
         bool deliver = false;
         if (route_shell_key(manager, event, out, deliver))
@@ -198,10 +204,6 @@ bool route_key(WindowManager& manager, MessageQueue& queue, const InputEvent& ev
     }
     HWND target = manager.focus;
     UINT id = event.message;
-    if (manager.find_live(manager.key_grab)) {
-        out = message(manager.key_grab, id, event.wparam, event.lparam, event);
-        return true;
-    }
     bool alt = (queue.key_state[VK_MENU] & 0x80) != 0 || (event.wparam == VK_MENU && event.message == WM_KEYDOWN);
     if (!manager.find_live(target)) {
         // Without a focus window keys go to the active window, as system keys.

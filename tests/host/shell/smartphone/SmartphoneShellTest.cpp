@@ -136,6 +136,31 @@ TEST(SmartphoneBack, WithoutTheOverrideBackGoesBackOrDeletesInAnEdit)
     EXPECT_EQ(GetForegroundWindow(), nullptr) << "another program is in front";
 }
 
+TEST(SmartphoneBack, BackWhileAMenuIsOpenClosesTheMenuAndNeverReachesTheForm)
+{
+    FormWindow form;
+    HWND bar = soft_key_bar(form.hwnd);
+    SendMessageW(bar, SHCMBM_OVERRIDEKEY, VK_TBACK, MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+    SendMessageW(bar, TB_DELETEBUTTON, 1, 0);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"Options");
+    TBBUTTON button { I_IMAGENONE, 18200, TBSTATE_ENABLED, TBSTYLE_DROPDOWN, {}, DWORD_PTR(menu), INT_PTR(L"Menu") };
+    SendMessageW(bar, TB_INSERTBUTTONW, 1, LPARAM(&button));
+    driver::keep_modal_windows_open(true);
+    driver::run_when_idle({ [] { driver::press_back(); } });
+    driver::press_soft_key(1);
+    form.pump();
+    driver::stop_idle_steps();
+    driver::keep_modal_windows_open(false);
+    EXPECT_FALSE(driver::idle_budget_exhausted()) << "the menu stayed open";
+    ASSERT_EQ(driver::popups().size(), 1u);
+    EXPECT_EQ(driver::popups()[0].result, 0u);
+    EXPECT_TRUE(form.commands().empty());
+    for (auto& hot : form.of(WM_HOTKEY))
+        EXPECT_NE(LOWORD(hot.lparam) & MOD_KEYUP, 0) << "the press closed the menu; only its release is left over";
+    DestroyMenu(menu);
+}
+
 TEST(SmartphoneBack, SendingBackToTheFocusedEditDeletesOnPressOnly)
 {
     FormWindow form;
