@@ -188,12 +188,24 @@ bool route_shell_key(WindowManager& manager, const InputEvent& event, MSG& out, 
     return true;
 }
 
+// The key state as of the key retrieved, whichever window it goes to.
+void commit_key_state(MessageQueue& queue, const InputEvent& event)
+{
+    BYTE& state = queue.key_state[event.wparam & 0xFF];
+    if (event.message == WM_KEYDOWN)
+        state = BYTE((state | 0x80) ^ ((state & 0x80) ? 0 : 1));
+    else
+        state &= ~0x80;
+}
+
 bool route_key(WindowManager& manager, MessageQueue& queue, const InputEvent& event, MSG& out, bool commit)
 {
     bool is_key = event.message == WM_KEYDOWN || event.message == WM_KEYUP;
     // An open menu takes every key, the shell's too: Back closes it, as on the device, instead of
     // reaching the form (or opening a second menu from a soft key) behind it.
     if (manager.find_live(manager.key_grab)) {
+        if (commit && is_key)
+            commit_key_state(queue, event);
         out = message(manager.key_grab, event.message, event.wparam, event.lparam, event);
         return true;
     }
@@ -214,13 +226,8 @@ bool route_key(WindowManager& manager, MessageQueue& queue, const InputEvent& ev
         return false;
     if (is_key && alt)
         id = event.message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    if (commit && is_key) {
-        BYTE& state = queue.key_state[event.wparam & 0xFF];
-        if (event.message == WM_KEYDOWN)
-            state = BYTE((state | 0x80) ^ ((state & 0x80) ? 0 : 1));
-        else
-            state &= ~0x80;
-    }
+    if (commit && is_key)
+        commit_key_state(queue, event);
     if (commit && event.message == WM_IME_COMPOSITION)
         queue.ime_result = event.text;
     out = message(target, id, event.wparam, event.lparam, event);

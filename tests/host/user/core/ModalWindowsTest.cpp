@@ -109,6 +109,25 @@ TEST(PopupMenu, ATapOnAnItemChoosesItAndATapOutsideDismisses)
     DestroyMenu(menu);
 }
 
+TEST(PopupMenu, KeysTakenByAnOpenMenuStillChangeTheKeyState)
+{
+    HWND hwnd = make_window();
+    driver::key_down(VK_SHIFT);
+    pump();
+    ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+    driver::keep_modal_windows_open(true);
+    HMENU menu = sample_menu();
+    driver::run_when_idle({ [] {
+        driver::key_up(VK_SHIFT);
+        driver::press_key(VK_ESCAPE);
+    } });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 20, 100, hwnd, nullptr), 0);
+    driver::stop_idle_steps();
+    driver::keep_modal_windows_open(false);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "Shift was let go while the menu was open";
+    DestroyMenu(menu);
+}
+
 TEST(Menus, DeleteByPositionFailsOnAnEmptyMenuAndTakesSubmenus)
 {
     HMENU menu = sample_menu();
