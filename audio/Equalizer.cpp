@@ -1,5 +1,7 @@
 #include "audio/Equalizer.h"
 
+#include "audio/LittleEndian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +21,30 @@ int32_t saturate32(int64_t value)
 bool sign_changes(int32_t before, int32_t after)
 {
     return (before <= 0 && after > 0) || (before >= 0 && after < 0);
+}
+
+// Samples enter at the internal full scale of 2^27.
+void scale_in(const uint8_t* source, int count, int bits, int32_t* out)
+{
+    if (bits == 8) {
+        for (int i = 0; i < count; ++i)
+            out[i] = (source[i] - 128) * (1 << 20);
+    } else {
+        for (int i = 0; i < count; ++i)
+            out[i] = read_s16le(source + 2 * i) * (1 << 12);
+    }
+}
+
+// The output width cannot hold what an unlimited segment may still exceed: it is clamped here.
+void scale_out(const int32_t* samples, int count, int bits, uint8_t* out)
+{
+    if (bits == 8) {
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<uint8_t>(std::clamp((samples[i] >> 20) + 128, 0, 255));
+    } else {
+        for (int i = 0; i < count; ++i)
+            write_s16le(out + 2 * i, std::clamp(samples[i] >> 12, -32768, 32767));
+    }
 }
 
 }
@@ -109,52 +135,42 @@ PCMBlock Equalizer::process(const PCMBlock& in)
     const int frames = in.frames();
     const int n = channels * frames;
     const int lookahead = rate / 10;
-    const size_t needed = static_cast<size_t>(channels) * (frames + lookahead);
-    const bool same_line = work_channels == channels && work_rate == rate;
-    if (!same_line || work.size() < needed) {
-        std::vector<int32_t> grown(needed * 2, 0);
-        if (same_line)
-            std::copy(work.begin(), work.end(), grown.begin());
-        else
-            limiter_mark[0] = limiter_mark[1] = 0;
-        work.swap(grown);
-        work_channels = channels;
-        work_rate = rate;
-    }
+    make_room(channels, rate, frames + lookahead);
 
     int32_t* fresh = work.data() + static_cast<size_t>(channels) * lookahead;
-    const uint8_t* source = in.data.data();
-    if (bits == 8) {
-        for (int i = 0; i < n; ++i)
-            fresh[i] = (source[i] - 128) * (1 << 20);
-    } else {
-        for (int i = 0; i < n; ++i)
-            fresh[i] = static_cast<int16_t>(source[2 * i] | source[2 * i + 1] << 8) * (1 << 12);
-    }
+    scale_in(in.data.data(), n, bits, fresh);
     filter(fresh, n, channels);
     for (int c = 0; c < channels; ++c)
         limit(c, channels, frames + lookahead);
 
-    // The output width cannot hold what an unlimited segment may still exceed: it is clamped here.
     ByteBuffer out(in.data.length());
     uint8_t* bytes = out.writable_data();
-    if (bits == 8) {
-        for (int i = 0; i < n; ++i)
-            bytes[i] = static_cast<uint8_t>(std::clamp((work[i] >> 20) + 128, 0, 255));
-        std::memset(bytes + n, 0, in.data.length() - n);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            int value = std::clamp(work[i] >> 12, -32768, 32767);
-            bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
-            bytes[2 * i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-        }
-        std::memset(bytes + 2 * n, 0, in.data.length() - 2 * n);
-    }
+    scale_out(work.data(), n, bits, bytes);
+    // A part frame at the end of the input has no samples to give: it leaves as silence.
+    const int written = n * (bits / 8);
+    std::memset(bytes + written, 0, in.data.length() - written);
 
     std::copy(work.begin() + n, work.begin() + n + channels * lookahead, work.begin());
     for (int c = 0; c < channels; ++c)
         limiter_mark[c] = std::max(0, limiter_mark[c] - frames);
     return PCMBlock { out, channels, bits, rate };
+}
+
+void Equalizer::make_room(int channels, int rate, int frames)
+{
+    const size_t needed = static_cast<size_t>(channels) * frames;
+    const bool same_line = work_channels == channels && work_rate == rate;
+    if (same_line && work.size() >= needed)
+        return;
+    // Twice the room needed, so that later blocks of the same size fit.
+    std::vector<int32_t> grown(needed * 2, 0);
+    if (same_line)
+        std::copy(work.begin(), work.end(), grown.begin());
+    else
+        limiter_mark[0] = limiter_mark[1] = 0;
+    work.swap(grown);
+    work_channels = channels;
+    work_rate = rate;
 }
 
 void Equalizer::filter(int32_t* samples, int count, int channels)

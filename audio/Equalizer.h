@@ -30,6 +30,8 @@ protected:
 private:
     void design();
     double usable_gain() const;
+    // The delay line with room for `frames` frames of this format; another format starts it silent.
+    void make_room(int channels, int rate, int frames);
     void filter(int32_t* samples, int count, int channels);
     void limit(int channel, int channels, int end_frame);
 

@@ -25,7 +25,9 @@ std::unique_ptr<Track> file_track(const std::wstring& path, const wchar_t* name)
 template <typename Reader, typename Stage>
 std::unique_ptr<Track> decoded_track(const std::wstring& path, const wchar_t* name)
 {
-    return std::make_unique<TrackDecoded>(std::make_unique<Reader>(path), std::make_unique<Stage>(), path, name);
+    // The reader first, then its stage: the order of arguments in one call is not fixed.
+    auto reader = std::make_unique<Reader>(path);
+    return std::make_unique<TrackDecoded>(std::move(reader), std::make_unique<Stage>(), path, name);
 }
 
 std::unique_ptr<Track> mp3_track(const std::wstring& path)

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-
 FileReaderADPCM::FileReaderADPCM(const std::wstring& path)
-    : FileReaderCodedWAV(path, std::make_unique<WaveFormatADPCM>(), 0, 0)
+    : FileReaderCodedWAV(path, std::make_unique<WaveFormatADPCM>())
 {
     const auto& record = static_cast<const WaveFormatADPCM&>(wave_format());
     samples_per_block = record.samples_per_block;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-FileReaderCodedWAV::FileReaderCodedWAV(const std::wstring& path, std::unique_ptr<WaveFormat> format,
-                                       int samples_per_block, uint32_t fact_samples)
+FileReaderCodedWAV::FileReaderCodedWAV(const std::wstring& path, std::unique_ptr<WaveFormat> format)
     : FileReaderWAV(path, std::move(format))
-    , samples_per_block(samples_per_block)
-    , fact_samples(fact_samples)
 {
 }
 

@@ -5,8 +5,8 @@
 // The part the ADPCM and GSM readers share: units are coded blocks, counted from the data start.
 class FileReaderCodedWAV : public FileReaderWAV {
 public:
-    FileReaderCodedWAV(const std::wstring& path, std::unique_ptr<WaveFormat> format, int samples_per_block = 0,
-                       uint32_t fact_samples = 0);
+    // The derived reader takes samples per block and the fact count from its accepted record.
+    FileReaderCodedWAV(const std::wstring& path, std::unique_ptr<WaveFormat> format);
 
     // The width the decoder stages deliver.
     int bits_per_sample() override { return 16; }

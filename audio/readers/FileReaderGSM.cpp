@@ -5,7 +5,7 @@
 #include <algorithm>
 
 FileReaderGSM::FileReaderGSM(const std::wstring& path)
-    : FileReaderCodedWAV(path, std::make_unique<WaveFormatGSM>(), 0, 0)
+    : FileReaderCodedWAV(path, std::make_unique<WaveFormatGSM>())
 {
     const auto& record = static_cast<const WaveFormatGSM&>(wave_format());
     samples_per_block = record.samples_per_block;

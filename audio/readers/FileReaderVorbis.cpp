@@ -1,6 +1,5 @@
 #include "audio/readers/FileReaderVorbis.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <cstring>

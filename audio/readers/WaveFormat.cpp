@@ -58,6 +58,19 @@ bool find_riff_chunk(ByteReader& reader, const char* tag, uint32_t& size)
     }
 }
 
+bool read_fact_chunk(ByteReader& reader, uint32_t& samples)
+{
+    uint32_t size = 0;
+    if (!find_riff_chunk(reader, "fact", size) || size < 4 || !read_u32(reader, samples))
+        return false;
+    if (size > 4) {
+        const int64_t next = int64_t { reader.tell() } + (size - 4);
+        if (next > reader.size() || !reader.seek(static_cast<int>(next)))
+            return false;
+    }
+    return true;
+}
+
 bool WaveFormat::read(ByteReader& reader)
 {
     if (!reader.is_open() || !read_header(reader) || !read_extension(reader))

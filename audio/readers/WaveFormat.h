@@ -41,6 +41,8 @@ protected:
 // Searches from the current position for the chunk `tag`; on success the reader stands at its data.
 // A chunk that would reach past the end of the file ends the search.
 bool find_riff_chunk(ByteReader& reader, const char* tag, uint32_t& size);
+// Reads the first 4 bytes of the "fact" chunk found from the current position and steps over the rest.
+bool read_fact_chunk(ByteReader& reader, uint32_t& samples);
 bool read_exactly(ByteReader& reader, void* buffer, int count);
 bool read_u16(ByteReader& reader, uint16_t& value);
 bool read_u32(ByteReader& reader, uint32_t& value);

@@ -1,7 +1,6 @@
 #include "audio/readers/WaveFormatADPCM.h"
 
 #include "audio/LittleEndian.h"
-#include "audio/readers/WaveFormatGSM.h"
 #include "base/ByteStream.h"
 
 #include <cstddef>

@@ -3,19 +3,6 @@
 #include "audio/LittleEndian.h"
 #include "base/ByteStream.h"
 
-bool read_fact_chunk(ByteReader& reader, uint32_t& samples)
-{
-    uint32_t size = 0;
-    if (!find_riff_chunk(reader, "fact", size) || size < 4 || !read_u32(reader, samples))
-        return false;
-    if (size > 4) {
-        const int64_t next = int64_t { reader.tell() } + (size - 4);
-        if (next > reader.size() || !reader.seek(static_cast<int>(next)))
-            return false;
-    }
-    return true;
-}
-
 bool WaveFormatGSM::read_extension(ByteReader& reader)
 {
     uint16_t extension_size = 0;

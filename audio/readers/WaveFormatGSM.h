@@ -12,6 +12,3 @@ public:
 protected:
     bool read_fact(ByteReader& reader) override;
 };
-
-// Reads the first 4 bytes of the "fact" chunk found from the current position and steps over the rest.
-bool read_fact_chunk(ByteReader& reader, uint32_t& samples);

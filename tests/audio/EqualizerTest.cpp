@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 
 namespace {
@@ -89,6 +90,53 @@ TEST(EqualizerTest, DelaysByOneHundredMillisecondsFromSilenceAfterReset)
     // 10 kHz boosted, 440 Hz barely touched: the delayed input shows through.
     EXPECT_LE(max_difference(out, 2205 + 500, input, 500, 15000), 400);
     EXPECT_GT(peak(out, 2205, 22050), 9000);
+}
+
+// The amplitude of the steady sine at `hz` in a run of samples, by projection onto sine and cosine.
+double amplitude_at(const std::vector<int16_t>& s, size_t from, size_t count, double hz, int rate)
+{
+    double a = 0, b = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double w = 2 * M_PI * hz * static_cast<double>(i) / rate;
+        a += s[from + i] * std::sin(w);
+        b += s[from + i] * std::cos(w);
+    }
+    return 2 * std::hypot(a, b) / static_cast<double>(count);
+}
+
+// The response of the peaking band as designed: alpha without the w0 / sin w0 factor, A = 10^(g/40).
+double band_response(double hz, double centre, double octaves, double gain, int rate)
+{
+    const double w0 = 2 * M_PI * centre / rate;
+    const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2 * octaves);
+    const double a = std::pow(10.0, gain / 40);
+    const std::complex<double> z1 = std::polar(1.0, -2 * M_PI * hz / rate);
+    const std::complex<double> numerator = (1 + alpha * a) - 2 * std::cos(w0) * z1 + (1 - alpha * a) * z1 * z1;
+    const std::complex<double> denominator = (1 + alpha / a) - 2 * std::cos(w0) * z1 + (1 - alpha / a) * z1 * z1;
+    return std::abs(numerator / denominator);
+}
+
+TEST(EqualizerTest, TheBandHasTheDesignedResponse)
+{
+    // A centre high in the band, where the usual bandwidth rule would make the band three times
+    // as wide; levels stay below the limiter's threshold.
+    struct Case {
+        double hz, gain;
+    } cases[] = { { 8000, 6 }, { 5000, 6 }, { 10000, 6 }, { 1000, 6 }, { 8000, -6 }, { 6000, -6 } };
+    const int rate = 22050;
+    for (const Case& c : cases) {
+        Equalizer eq;
+        eq.set_frequency(8000);
+        eq.set_width(1.0);
+        eq.set_amplitude(c.gain);
+        std::vector<int16_t> input = sine(rate, c.hz, rate, 0.25);
+        std::vector<int16_t> out = run(eq, input, 1024, rate);
+        // Past the 100 ms delay and the filter's settling; whole seconds of the test tone.
+        const size_t from = 2205 + 2205;
+        const double measured = amplitude_at(out, from, 11025, c.hz, rate) / amplitude_at(input, 2205, 11025, c.hz, rate);
+        EXPECT_NEAR(measured, band_response(c.hz, 8000, 1.0, c.gain, rate), 0.01) << c.hz << " Hz, " << c.gain << " dB";
+    }
+    EXPECT_NEAR(band_response(8000, 8000, 1.0, 6, rate), std::pow(10.0, 6.0 / 20), 1e-9);
 }
 
 TEST(EqualizerTest, SoftLimiterBringsPeaksIntoRangeByTheSegmentRule)

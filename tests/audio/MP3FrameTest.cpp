@@ -1,5 +1,10 @@
+#include "AudioTestSupport.h"
+
+#include "audio/Track.h"
+#include "audio/decoders/DecoderMP3.h"
 #include "audio/decoders/FrameHeaderMP3.h"
 #include "audio/decoders/PackPCM.h"
+#include "audio/readers/FileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,54 @@ TEST(QuantiserTest, PacksEachWidthLittleEndian)
     EXPECT_EQ(pack_pcm(out, 1, left, nullptr, 32), 4);
     EXPECT_EQ(out[3], 0x40);
     EXPECT_EQ(out[0], 0);
+}
+
+TEST(DecoderMP3Test, DecodeFrameReportsEachOutcome)
+{
+    std::vector<uint8_t> file = read_host_file(fixture_path("cbr128_noinfo.mp3"));
+    FrameHeaderMP3 header;
+    ASSERT_TRUE(file.size() > 2000 && parse_frame_header(file.data(), header));
+    std::vector<uint8_t> out(static_cast<size_t>(header.samples_per_frame) * header.channels * 2);
+    const std::vector<uint8_t> silence(2000, 0);
+    struct Case {
+        const char* name;
+        const uint8_t* input;
+        int length, capacity, result, consumed, produced;
+    } cases[] = {
+        { "whole frame", file.data(), 2000, static_cast<int>(out.size()), 0, header.frame_length, 1152 * 2 * 2 },
+        { "output too small", file.data(), 2000, 100, 2, 0, 0 },
+        { "frame cut short", file.data(), 100, static_cast<int>(out.size()), 1, 0, 0 },
+        { "no frame at all", silence.data(), 2000, static_cast<int>(out.size()), -1, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        MP3DecoderState* state = create_mp3_decoder();
+        ASSERT_NE(state, nullptr);
+        int consumed = -7, produced = -7;
+        EXPECT_EQ(decode_mp3_frame(state, c.input, c.length, out.data(), c.capacity, consumed, produced, 16, false),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(consumed, c.consumed) << c.name;
+        EXPECT_EQ(produced, c.produced) << c.name;
+        destroy_mp3_decoder(state);
+    }
+}
+
+TEST(DecoderMP3Test, TwelveKilohertzStreamsAreReadButNotDecoded)
+{
+    struct Case {
+        const char* fixture;
+        int rate;
+        bool decodes;
+    } cases[] = { { "mpeg25_12k.mp3", 12000, false }, { "mpeg25_11k.mp3", 11025, true } };
+    for (const Case& c : cases) {
+        std::unique_ptr<Track> track = create_track(install_fixture(c.fixture));
+        ASSERT_TRUE(track) << c.fixture;
+        EXPECT_EQ(track->format_name(), L"mp3");
+        EXPECT_EQ(track->reader()->sample_rate(), c.rate);
+        PCMData pcm = pull_all(*track->output());
+        EXPECT_EQ(!pcm.bytes.empty(), c.decodes) << c.fixture;
+        EXPECT_EQ(pcm.rate, c.decodes ? c.rate : 0) << c.fixture;
+    }
 }
 
 }
