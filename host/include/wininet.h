@@ -85,6 +85,9 @@ typedef URL_COMPONENTSW* LPURL_COMPONENTSW;
 
 HINTERNET InternetOpenW(LPCWSTR lpszAgent, DWORD dwAccessType, LPCWSTR lpszProxy, LPCWSTR lpszProxyBypass, DWORD dwFlags);
 BOOL InternetCanonicalizeUrlW(LPCWSTR lpszUrl, LPWSTR lpszBuffer, LPDWORD lpdwBufferLength, DWORD dwFlags);
+// With ICU_DECODE, escapes of reserved characters and '%', and escapes of bytes that form no UTF-8,
+// stay in the parts as they are: a decoded path handed to HttpOpenRequestW then asks for what the
+// URL named. Without a place for the extra information ("?query#fragment"), it stays in the path.
 BOOL InternetCrackUrlW(LPCWSTR lpszUrl, DWORD dwUrlLength, DWORD dwFlags, LPURL_COMPONENTSW lpUrlComponents);
 HINTERNET InternetConnectW(HINTERNET hInternet, LPCWSTR lpszServerName, INTERNET_PORT nServerPort, LPCWSTR lpszUserName,
                            LPCWSTR lpszPassword, DWORD dwService, DWORD dwFlags, DWORD_PTR dwContext);

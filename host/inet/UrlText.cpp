@@ -22,6 +22,14 @@ bool is_unsafe(uint32_t c)
     }
 }
 
+// A reserved character ends or splits a part of a URL; decoded, an escaped one would change what
+// the URL says when it is sent again (a "%23" in a name would end the path, a "%26" in a value
+// split the query), and a decoded "%25" would start an escape.
+bool is_reserved(int c)
+{
+    return c == '%' || (c < 0x80 && std::wstring_view(L":/?#[]@!$&'()*+,;=").find(wchar_t(c)) != std::wstring_view::npos);
+}
+
 int hex_value(wchar_t c)
 {
     if (c >= '0' && c <= '9')
@@ -139,28 +147,34 @@ std::wstring unescape_url_text(std::wstring_view text)
 {
     std::wstring out;
     std::string bytes;
-    auto flush = [&] {
+    size_t run_start = 0;
+    // A run of escapes becomes text only when its bytes are UTF-8; other bytes keep their escapes,
+    // as text could not carry them back to the server unchanged.
+    auto flush = [&](size_t run_end) {
         if (bytes.empty())
             return;
         std::wstring decoded;
-        if (utf8_to_utf16(bytes, decoded)) {
+        if (utf8_to_utf16(bytes, decoded))
             out += decoded;
-        } else {
-            for (unsigned char b : bytes)
-                out.push_back(wchar_t(b));
-        }
+        else
+            out += text.substr(run_start, run_end - run_start);
         bytes.clear();
     };
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes.push_back(char(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-            continue;
+            int byte = hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]);
+            if (!is_reserved(byte)) {
+                if (bytes.empty())
+                    run_start = i;
+                bytes.push_back(char(byte));
+                i += 2;
+                continue;
+            }
         }
-        flush();
+        flush(i);
         out.push_back(text[i]);
     }
-    flush();
+    flush(text.size());
     return out;
 }
 

@@ -10,7 +10,9 @@ namespace cehost {
 // Characters a URL may not carry as they are (controls, space, non-ASCII and "<>\"\\^`{|}")
 // become %XX escapes of their UTF-8 bytes; a '%' that starts no escape becomes "%25".
 std::wstring escape_url_text(std::wstring_view text);
-// %XX escapes become their bytes, read as UTF-8 where they form it and as Latin-1 otherwise.
+// %XX escapes become the characters their bytes spell in UTF-8. Escapes of reserved characters
+// (":/?#[]@!$&'()*+,;=" and '%') and of bytes that form no UTF-8 stay as they are, so that the
+// text escaped again (escape_url_text) names what it named before.
 std::wstring unescape_url_text(std::wstring_view text);
 
 struct UrlParts {

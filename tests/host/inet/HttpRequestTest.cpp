@@ -192,6 +192,35 @@ TEST(HttpRequest, PostSendsItsBodyAndPathsAreEscaped)
     EXPECT_EQ(request.substr(request.size() - 10), "name=value");
 }
 
+TEST(HttpRequest, ACrackedAndDecodedUrlAsksForWhatItNamed)
+{
+    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(response("200 OK", "Content-Length: 0\r\n", "")) }; });
+    // As the HTTP worker prepares its request: canonical form, host and path cracked with
+    // ICU_DECODE into buffers of 3 x length + 32, the decoded path opened.
+    std::wstring url = L"http://127.0.0.1:" + std::to_wstring(server.port) +
+                       L"/Track%20%231 caf\u00e9.mp3?name=a%26b%3Dc%2B&x=caf%E9&z=50%2541#part";
+    DWORD length = DWORD(3 * url.size() + 32);
+    std::vector<WCHAR> canonical(length), host(length), path(length);
+    ASSERT_TRUE(InternetCanonicalizeUrlW(url.c_str(), canonical.data(), &length, 0));
+    URL_COMPONENTSW parts {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = DWORD(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = DWORD(path.size());
+    ASSERT_TRUE(InternetCrackUrlW(canonical.data(), length, ICU_DECODE, &parts));
+    HINTERNET session = InternetOpenW(L"a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectW(session, host.data(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    LPCWSTR accept[] = { L"*/*", nullptr };
+    HINTERNET request = HttpOpenRequestW(connection, L"GET", path.data(), L"HTTP/1.1", L"", accept, INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    ASSERT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+    std::string line = server.requests().at(0).substr(0, server.requests().at(0).find("\r\n"));
+    EXPECT_EQ(line, "GET /Track%20%231%20caf%C3%A9.mp3?name=a%26b%3Dc%2B&x=caf%E9&z=50%2541 HTTP/1.1");
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+    InternetCloseHandle(session);
+}
+
 TEST(HttpRequest, TransportFailuresFailTheSend)
 {
     int closed_port = 0;

@@ -72,6 +72,10 @@ TEST(Urls, CrackingWithHostAndPathOnly)
         { L"https://user:pw@secure.example.com/x#top", ICU_DECODE, L"secure.example.com", L"/x#top", 443, INTERNET_SCHEME_HTTPS },
         { L"http://example.com", ICU_DECODE, L"example.com", L"", 80, INTERNET_SCHEME_HTTP },
         { L"http://[::1]:81/v6", ICU_DECODE, L"[::1]", L"/v6", 81, INTERNET_SCHEME_HTTP },
+        // Decoded, these escapes would end the path, split the query or start an escape; bytes
+        // that form no UTF-8 have no text to become.
+        { L"http://h/Track%20%231%3F.mp3?name=a%26b%3Dc%2B&x=caf%E9&y=caf%C3%A9&z=50%2541", ICU_DECODE, L"h",
+          L"/Track %231%3F.mp3?name=a%26b%3Dc%2B&x=caf%E9&y=caf\u00e9&z=50%2541", 80, INTERNET_SCHEME_HTTP },
     };
     for (const CrackCase& c : cases) {
         WCHAR host[100], path[100];
