@@ -111,10 +111,13 @@ bool route_pointer(WindowManager& manager, MessageQueue& queue, const InputEvent
     int x = event.pt.x - origin.x, y = event.pt.y - origin.y;
     UINT id = event.message;
     Window* window = manager.find(target);
-    if (id == WM_LBUTTONDOWN && window && (window->window_class->style & CS_DBLCLKS)) {
+    // Every press counts as the last click, so that one on another window in between breaks the
+    // pair; only the classes that ask get the double click.
+    if (id == WM_LBUTTONDOWN && window) {
         bool near = std::abs(event.pt.x - queue.last_click_pt.x) <= manager.double_click_distance &&
                     std::abs(event.pt.y - queue.last_click_pt.y) <= manager.double_click_distance;
-        bool second = queue.last_click_hwnd == target && !queue.last_click_was_double && near &&
+        bool second = (window->window_class->style & CS_DBLCLKS) && queue.last_click_hwnd == target &&
+                      !queue.last_click_was_double && near &&
                       DWORD(event.time - queue.last_click_time) < manager.double_click_time;
         if (second)
             id = WM_LBUTTONDBLCLK;

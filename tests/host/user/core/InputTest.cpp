@@ -110,6 +110,28 @@ TEST(Stylus, DoubleClicksComeOnlyToClassesThatAskWithinTimeAndDistance)
     }
 }
 
+TEST(Stylus, APressOnAnotherWindowBetweenTwoTapsBreaksTheDoubleClick)
+{
+    driver::use_manual_clock(10000);
+    HWND asks = make_window(WS_POPUP | WS_VISIBLE, nullptr, { 0, 40, 240, 200 }, L"Recorder");
+    HWND plain = make_window(WS_POPUP | WS_VISIBLE, nullptr, { 0, 200, 240, 300 }, L"PlainRecorder");
+    pump();
+    seen().clear();
+    driver::tap(50, 100);
+    cehost::testing::advance_clock(50);
+    driver::tap(50, 250);
+    cehost::testing::advance_clock(50);
+    driver::tap(50, 100);
+    pump();
+    std::vector<UINT> on_asks;
+    for (auto& s : seen())
+        if (s.hwnd == asks && (s.message == WM_LBUTTONDOWN || s.message == WM_LBUTTONDBLCLK))
+            on_asks.push_back(s.message);
+    EXPECT_EQ(on_asks, (std::vector<UINT> { WM_LBUTTONDOWN, WM_LBUTTONDOWN }));
+    DestroyWindow(plain);
+    DestroyWindow(asks);
+}
+
 TEST(Keys, GoToTheFocusWindowAndSetTheKeyStateWhenRetrieved)
 {
     HWND top = make_window();
