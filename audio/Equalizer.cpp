@@ -52,14 +52,14 @@ void scale_out(const int32_t* samples, int count, int bits, uint8_t* out)
 void Equalizer::set_frequency(double hz)
 {
     ScopedLock guard(lock());
-    centre = hz;
+    frequency = hz;
     designed = false;
 }
 
 void Equalizer::set_width(double value)
 {
     ScopedLock guard(lock());
-    octaves = value;
+    width = value;
     designed = false;
 }
 
@@ -96,11 +96,11 @@ void Equalizer::design()
 {
     const double rate = sample_rate;
     // Also true for a frequency that is not a number: the band stays off.
-    if (!(centre < rate / 2.01))
+    if (!(frequency < rate / 2.01))
         return;
-    const double frequency = std::max(centre, min_frequency);
-    const double band = std::isnan(octaves) ? 1.0 : std::clamp(octaves, min_width, max_width);
-    const double w0 = 2 * std::numbers::pi * frequency / rate;
+    const double hz = std::max(frequency, min_frequency);
+    const double band = std::isnan(width) ? 1.0 : std::clamp(width, min_width, max_width);
+    const double w0 = 2 * std::numbers::pi * hz / rate;
     const double alpha = std::sin(w0) * std::sinh(std::numbers::ln2 / 2 * band);
     const double amp = std::pow(10.0, usable_gain() * 0.025);
     const double a0 = 1 + alpha / amp;

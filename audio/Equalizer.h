@@ -13,10 +13,6 @@ public:
     void set_amplitude(double db);
     void reset();
 
-    double frequency() const { return centre; }
-    double width() const { return octaves; }
-    double amplitude() const { return gain; }
-
     // Parameters outside the range in which the filter is stable and its sums fit are brought to
     // the nearest usable value before the design.
     static constexpr double min_frequency = 20.0;
@@ -35,8 +31,8 @@ private:
     void filter(int32_t* samples, int count, int channels);
     void limit(int channel, int channels, int end_frame);
 
-    double centre { 0 };
-    double octaves { 1.0 };
+    double frequency { 0 };
+    double width { 1.0 };
     double gain { 0 };
     int sample_rate { 0 };
     bool designed { false };

@@ -30,8 +30,6 @@ public:
     bool skip_seconds(double seconds) override;
     bool skip_units(int units) override;
 
-    const FrameHeaderMP3& first_header() const { return header; }
-
     static constexpr int window_size = 10000;
     static constexpr int block_size = 2000;
 
