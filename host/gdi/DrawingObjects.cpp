@@ -14,7 +14,8 @@ RECT intersect_rects(const RECT& a, const RECT& b)
 
 RECT normalised_rect(int left, int top, int right, int bottom)
 {
-    return RECT { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
+    return RECT { clamp_coordinate(std::min(left, right)), clamp_coordinate(std::min(top, bottom)),
+                  clamp_coordinate(std::max(left, right)), clamp_coordinate(std::max(top, bottom)) };
 }
 
 }

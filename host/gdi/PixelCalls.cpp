@@ -44,9 +44,16 @@ inline uint32_t apply_rop(DWORD code, uint32_t s, uint32_t d, uint32_t p)
     }
 }
 
-RECT to_target(const DeviceContext& dc, int x, int y, int w, int h)
+// Both corners within the coordinate range, shifted by the DC's origin.
+RECT to_target(const DeviceContext& dc, int left, int top, int right, int bottom)
 {
-    return RECT { x + dc.origin.x, y + dc.origin.y, x + dc.origin.x + w, y + dc.origin.y + h };
+    return RECT { clamp_coordinate(left) + dc.origin.x, clamp_coordinate(top) + dc.origin.y,
+                  clamp_coordinate(right) + dc.origin.x, clamp_coordinate(bottom) + dc.origin.y };
+}
+
+bool contains_point(const RECT& r, int64_t x, int64_t y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // The source as 0x00RRGGBB words, copied when it shares memory with the destination so that
@@ -87,14 +94,18 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (w < 0 || h < 0 || sw < 0 || sh < 0) {
+    // Beyond the coordinate range a source pixel could not be mapped within an int.
+    bool in_range = true;
+    for (int v : { x, y, sx, sy, w, h, sw, sh })
+        in_range = in_range && within_coordinates(v);
+    if (w < 0 || h < 0 || sw < 0 || sh < 0 || !in_range) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (w == 0 || h == 0 || (op->uses_source && (sw == 0 || sh == 0)))
         return TRUE;
     PixelBuffer target = dst->target();
-    RECT dest = to_target(*dst, x, y, w, h);
+    RECT dest = to_target(*dst, x, y, x + w, y + h);
     RECT visible = intersect_rects(dest, dst->clip_in_target());
     if (rect_is_empty(visible))
         return TRUE;
@@ -157,14 +168,15 @@ void fill_target(const PixelBuffer& target, const RECT& r, uint32_t rgb)
 }
 
 // A pen's dot: one pixel for widths 0 and 1, a square of the width around the point otherwise.
-void plot(const PixelBuffer& target, const RECT& clip, int x, int y, int width, uint32_t rgb)
+void plot(const PixelBuffer& target, const RECT& clip, int64_t x, int64_t y, int width, uint32_t rgb)
 {
     if (width <= 1) {
-        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-            target.put(x, y, rgb);
+        if (contains_point(clip, x, y))
+            target.put(int(x), int(y), rgb);
         return;
     }
-    RECT dot { x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width };
+    int64_t left = x - width / 2, top = y - width / 2;
+    RECT dot { clamp_coordinate(left), clamp_coordinate(top), clamp_coordinate(left + width), clamp_coordinate(top + width) };
     RECT visible = intersect_rects(dot, clip);
     if (!rect_is_empty(visible))
         fill_target(target, visible, rgb);
@@ -194,7 +206,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     }
     if (brush->hollow)
         return 1;
-    RECT r = to_target(*dc, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top);
+    RECT r = to_target(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
     RECT visible = intersect_rects(r, dc->clip_in_target());
     if (!rect_is_empty(visible))
         fill_target(dc->target(), visible, colorref_to_rgb(brush->colour));
@@ -216,8 +228,8 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
     uint32_t rgb = colorref_to_rgb(dc->pen->colour);
     for (int i = 0; i + 1 < cpt; ++i) {
         // Each segment leaves out its end point, which the next one starts with.
-        int64_t x0 = apt[i].x + dc->origin.x, y0 = apt[i].y + dc->origin.y;
-        int64_t x1 = apt[i + 1].x + dc->origin.x, y1 = apt[i + 1].y + dc->origin.y;
+        int64_t x0 = int64_t(apt[i].x) + dc->origin.x, y0 = int64_t(apt[i].y) + dc->origin.y;
+        int64_t x1 = int64_t(apt[i + 1].x) + dc->origin.x, y1 = int64_t(apt[i + 1].y) + dc->origin.y;
         int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
         int step_x = x1 > x0 ? 1 : -1, step_y = y1 > y0 ? 1 : -1;
         int64_t error = dx - dy;
@@ -225,7 +237,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
         // Segments far outside every target are cut to the part that can be seen.
         steps = std::min<int64_t>(steps, int64_t(4) * max_bitmap_side);
         for (int64_t n = 0; n < steps; ++n) {
-            plot(target, clip, int(x0), int(y0), dc->pen->width, rgb);
+            plot(target, clip, x0, y0, dc->pen->width, rgb);
             int64_t e2 = 2 * error;
             if (e2 > -dy) {
                 error -= dy;
@@ -246,11 +258,10 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     DeviceContext* dc = find_dc(hdc);
     if (!dc)
         return CLR_INVALID;
-    RECT clip = dc->clip_in_target();
-    int tx = x + dc->origin.x, ty = y + dc->origin.y;
-    if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom)
+    int64_t tx = int64_t(x) + dc->origin.x, ty = int64_t(y) + dc->origin.y;
+    if (!contains_point(dc->clip_in_target(), tx, ty))
         return CLR_INVALID;
-    return rgb_to_colorref(dc->target().get(tx, ty));
+    return rgb_to_colorref(dc->target().get(int(tx), int(ty)));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
@@ -259,11 +270,10 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     DeviceContext* dc = find_dc(hdc);
     if (!dc)
         return CLR_INVALID;
-    RECT clip = dc->clip_in_target();
-    int tx = x + dc->origin.x, ty = y + dc->origin.y;
-    if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom)
+    int64_t tx = int64_t(x) + dc->origin.x, ty = int64_t(y) + dc->origin.y;
+    if (!contains_point(dc->clip_in_target(), tx, ty))
         return CLR_INVALID;
     PixelBuffer target = dc->target();
-    target.put(tx, ty, colorref_to_rgb(color));
-    return rgb_to_colorref(target.get(tx, ty));
+    target.put(int(tx), int(ty), colorref_to_rgb(color));
+    return rgb_to_colorref(target.get(int(tx), int(ty)));
 }

@@ -65,7 +65,7 @@ void draw_line(DeviceContext& dc, FontFace& face, const TextLayout& layout, cons
     int pen = x;
     bool underline_all = dc.font->log_font.lfUnderline != 0;
     for (size_t i = 0; i < line.chars.size(); ++i) {
-        int next = x + layout.width_of(line.chars, i + 1);
+        int next = x + layout.advance(pen - x, line.chars[i]);
         if (line.chars[i] != '\t') {
             const FontFace::Glyph& g = face.glyph(line.chars[i]);
             draw_glyph(target, clip, g, pen + g.left, baseline - g.top, rgb);
@@ -104,44 +104,49 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // Held within the coordinate range, so that an edge plus a width or a line's offset fits an int.
+    RECT box { clamp_coordinate(lprc->left), clamp_coordinate(lprc->top), clamp_coordinate(lprc->right), clamp_coordinate(lprc->bottom) };
     TextLayout layout(*face, format);
-    int box_width = lprc->right - lprc->left;
+    int box_width = box.right - box.left;
     std::vector<TextLine> lines = layout.lay_out(text_of(lpchText, cchText), box_width);
     int line_height = face->height();
-    int height = int(lines.size()) * line_height;
+    int height = clamp_coordinate(int64_t(lines.size()) * line_height);
 
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const TextLine& line : lines)
             widest = std::max(widest, line.width);
-        lprc->right = lprc->left + widest;
-        lprc->bottom = lprc->top + height;
+        lprc->right = box.left + clamp_coordinate(widest);
+        lprc->bottom = box.top + height;
         return height;
     }
 
-    int y = lprc->top;
+    int y = box.top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            y = lprc->top + (lprc->bottom - lprc->top - line_height) / 2;
+            y = box.top + (box.bottom - box.top - line_height) / 2;
         else if (format & DT_BOTTOM)
-            y = lprc->bottom - line_height;
+            y = box.bottom - line_height;
     }
     RECT clip = dc->clip_in_target();
-    if (!(format & DT_NOCLIP)) {
-        RECT box { lprc->left + dc->origin.x, lprc->top + dc->origin.y, lprc->right + dc->origin.x, lprc->bottom + dc->origin.y };
-        clip = intersect_rects(clip, box);
-    }
+    if (!(format & DT_NOCLIP))
+        clip = intersect_rects(clip, RECT { box.left + dc->origin.x, box.top + dc->origin.y, box.right + dc->origin.x, box.bottom + dc->origin.y });
     for (size_t i = 0; i < lines.size(); ++i) {
+        int64_t line_top = int64_t(y) + dc->origin.y + int64_t(i) * line_height;
+        if (line_top >= clip.bottom)
+            break;
+        if (line_top + line_height <= clip.top)
+            continue;
         const TextLine& line = lines[i];
-        int x = lprc->left;
+        int x = box.left;
         if (format & DT_CENTER)
-            x = lprc->left + (box_width - line.width) / 2;
+            x = box.left + (box_width - line.width) / 2;
         else if (format & DT_RIGHT)
-            x = lprc->right - line.width;
-        draw_line(*dc, *face, layout, line, x + dc->origin.x, y + int(i) * line_height + dc->origin.y, clip);
+            x = box.right - line.width;
+        draw_line(*dc, *face, layout, line, x + dc->origin.x, int(line_top), clip);
     }
     // With vertical alignment the answer counts from the rectangle's top to the text's bottom.
-    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - lprc->top + height : height;
+    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - box.top + height : height;
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl)

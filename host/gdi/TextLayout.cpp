@@ -32,16 +32,24 @@ bool is_break(uint32_t c) { return c == '\r' || c == '\n'; }
 
 }
 
+TextLayout::TextLayout(FontFace& face, UINT format) : face(face), format(format)
+{
+    if (format & DT_EXPANDTABS)
+        tab_width = 8 * std::max(1, face.glyph('x').advance);
+}
+
+int TextLayout::advance(int position, uint32_t c) const
+{
+    if (c == '\t' && tab_width)
+        return (position / tab_width + 1) * tab_width;
+    return position + face.glyph(c).advance;
+}
+
 int TextLayout::width_of(const std::vector<uint32_t>& chars, size_t count) const
 {
     int x = 0;
-    int tab = (format & DT_EXPANDTABS) ? 8 * std::max(1, face.glyph('x').advance) : 0;
-    for (size_t i = 0; i < count && i < chars.size(); ++i) {
-        if (chars[i] == '\t' && tab)
-            x = (x / tab + 1) * tab;
-        else
-            x += face.glyph(chars[i]).advance;
-    }
+    for (size_t i = 0; i < count && i < chars.size(); ++i)
+        x = advance(x, chars[i]);
     return x;
 }
 
@@ -60,22 +68,23 @@ void TextLayout::wrap(const std::vector<uint32_t>& chars, const std::vector<int>
                       std::vector<TextLine>& out) const
 {
     // Greedy: words join the line while it fits; the spaces where a line breaks are dropped, and a
-    // word wider than the rectangle stands alone on its line.
+    // word wider than the rectangle stands alone on its line. Widths grow word by word, so a long
+    // paragraph costs one pass.
     size_t start = from;
     while (true) {
-        size_t end = start;
         size_t fitted = start;
-        while (end < to) {
-            size_t word_end = end;
+        int width = 0;
+        while (fitted < to) {
+            size_t word_end = fitted;
+            int grown = width;
             while (word_end < to && chars[word_end] == ' ')
-                ++word_end;
+                grown = advance(grown, chars[word_end++]);
             while (word_end < to && chars[word_end] != ' ')
-                ++word_end;
-            std::vector<uint32_t> candidate(chars.begin() + ptrdiff_t(start), chars.begin() + ptrdiff_t(word_end));
-            if (fitted > start && width_of(candidate, candidate.size()) > max_width)
+                grown = advance(grown, chars[word_end++]);
+            if (fitted > start && grown > max_width)
                 break;
             fitted = word_end;
-            end = word_end;
+            width = grown;
         }
         out.push_back(line_from(chars, marks, start, fitted));
         size_t next = fitted;
@@ -93,9 +102,16 @@ void TextLayout::add_ellipsis(TextLine& line, int max_width) const
         return;
     const std::vector<uint32_t> dots { '.', '.', '.' };
     int dots_width = width_of(dots, dots.size());
-    size_t keep = line.chars.size();
-    while (keep > 0 && width_of(line.chars, keep) + dots_width > max_width)
-        --keep;
+    // The longest beginning that leaves room for the dots.
+    size_t keep = 0;
+    int x = 0;
+    while (keep < line.chars.size()) {
+        int next = advance(x, line.chars[keep]);
+        if (next + dots_width > max_width)
+            break;
+        x = next;
+        ++keep;
+    }
     line.chars.resize(keep);
     line.chars.insert(line.chars.end(), dots.begin(), dots.end());
     if (line.mnemonic >= int(keep))

@@ -20,10 +20,12 @@ struct TextLine {
 
 class TextLayout {
 public:
-    TextLayout(FontFace& face, UINT format) : face(face), format(format) {}
+    TextLayout(FontFace& face, UINT format);
 
     std::vector<TextLine> lay_out(std::wstring_view text, int max_width);
     int width_of(const std::vector<uint32_t>& chars, size_t count) const;
+    // Where the next character starts after `c` drawn at `position` (tab stops count from 0).
+    int advance(int position, uint32_t c) const;
 
 private:
     TextLine line_from(const std::vector<uint32_t>& chars, const std::vector<int>& marks, size_t from, size_t to) const;
@@ -33,6 +35,7 @@ private:
 
     FontFace& face;
     UINT format;
+    int tab_width { 0 };
 };
 
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 int count(DibCanvas& c, uint32_t value)
@@ -169,6 +171,57 @@ TEST(DeviceCaps, ScreenProfileAndDotsPerInch)
     EXPECT_EQ(GetDeviceCaps(surface, BITSPIXEL), 32);
     DeleteDC(surface);
     DeleteDC(dc);
+}
+
+}
+
+namespace {
+
+// Skin layouts can hand far-off coordinates down to GDI; what lies within the target is drawn and
+// nothing overflows on the way (the sanitizer build checks the second part).
+TEST(Coordinates, FarOffCoordinatesDrawWhatCanBeSeen)
+{
+    std::vector<uint32_t> pixels(8 * 4, 0);
+    HDC dc = cehost::create_surface_dc(pixels.data(), 8, 4, 8 * 4);
+    ASSERT_TRUE(cehost::set_surface_dc_view(dc, POINT { 2, 1 }, RECT { 0, 0, 8, 4 }));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0x80));
+    const RECT everything { INT_MIN, INT_MIN, INT_MAX, INT_MAX };
+    EXPECT_NE(IntersectClipRect(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX), ERROR);
+    FillRect(dc, &everything, brush);
+    for (uint32_t p : pixels)
+        EXPECT_EQ(p, 0x80u);
+    EXPECT_EQ(GetPixel(dc, INT_MAX, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, INT_MIN, INT_MIN), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, -2, -1), RGB(0, 0, 0x80));
+
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0xFF, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    POINT far_right[2] = { { INT_MAX, 0 }, { INT_MAX, 3 } };
+    EXPECT_TRUE(Polyline(dc, far_right, 2));
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    for (uint32_t p : pixels)
+        EXPECT_EQ(p, 0x80u) << "a line far to the right wraps into nothing";
+
+    DibCanvas source(2, 2, 0x00FFFFFF);
+    EXPECT_FALSE(BitBlt(dc, INT_MAX - 1, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(dc, 0, 0, 4, 4, source.dc, INT_MIN, 0, INT_MAX, 2, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, -2, -1, 2, 2, source.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(pixels[0], 0xFFFFFFu);
+
+    LOGFONTW lf {};
+    lf.lfHeight = -12;
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    RECT wide = everything;
+    EXPECT_GT(DrawTextW(dc, L"Far", -1, &wide, DT_CALCRECT | DT_NOPREFIX), 0);
+    EXPECT_EQ(wide.left, INT_MIN);
+    EXPECT_LT(wide.right, 0) << "measured from the far left";
+    wide = everything;
+    EXPECT_GT(DrawTextW(dc, L"Far", -1, &wide, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0);
+    DeleteDC(dc);
+    DeleteObject(font);
+    DeleteObject(brush);
 }
 
 }
