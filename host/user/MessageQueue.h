@@ -39,10 +39,17 @@ class MessageQueue {
 public:
     explicit MessageQueue(DWORD thread_id) : thread_id(thread_id) {}
 
-    void wake() { signal.notify_all(); }
+    void wake()
+    {
+        ++changes;
+        signal.notify_all();
+    }
 
     DWORD thread_id {};
     std::condition_variable signal;
+    // Counts every wake: a filtered wait that found nothing sleeps unless something came meanwhile,
+    // rather than spinning over the messages it leaves queued.
+    uint64_t changes {};
     std::deque<std::shared_ptr<SentMessage>> incoming;
     std::deque<MSG> posted;
     std::deque<InputEvent> input;

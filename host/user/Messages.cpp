@@ -107,6 +107,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     std::unique_lock held(manager.lock);
     MessageQueue& queue = manager.own_queue();
     for (;;) {
+        uint64_t changes = queue.changes;
         if (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
             held.unlock();
             bool taken = act_on_retrieved(*lpMsg);
@@ -117,7 +118,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
         }
         if (run_idle_hook(held, queue))
             continue;
-        if (!has_work(queue))
+        if (!has_work(queue) || queue.changes == changes)
             wait_for_work(held, queue);
     }
 }

@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "host/testing/ScreenDriver.h"
 #include "host/user/CurrentThread.h"
 
 namespace {
@@ -53,6 +54,29 @@ TEST(ThreadQueue, PostFromAnotherThreadWakesABlockedGetMessage)
     EXPECT_EQ(msg.wParam, WPARAM(11));
     EXPECT_EQ(msg.lParam, LPARAM(22));
     EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+TEST(ThreadQueue, AFilteredWaitBesideOtherMessagesSleepsUntilItsOwnComes)
+{
+    make_queue();
+    DWORD self = own_id();
+    PostThreadMessageW(self, WM_USER + 1, 0, 0);
+    // Each time the wait finds nothing counts against this budget: a wait that spins over the
+    // message it leaves queued uses it up at once.
+    cehost::testing::run_when_idle({}, 20);
+    std::thread poster([self] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PostThreadMessageW(self, WM_USER + 5, 0, 0);
+    });
+    MSG msg {};
+    BOOL got = GetMessageW(&msg, nullptr, WM_USER + 5, WM_USER + 5);
+    poster.join();
+    bool spun = cehost::testing::idle_budget_exhausted();
+    cehost::testing::stop_idle_steps();
+    EXPECT_FALSE(spun);
+    EXPECT_TRUE(got);
+    EXPECT_EQ(msg.message, UINT(WM_USER + 5));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE));
 }
 
 TEST(ThreadQueue, PostedMessagesComeInOrderAndNoRemoveLeavesThem)
