@@ -5,6 +5,7 @@
 #include <connmgr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -28,29 +29,30 @@ State& state()
     return instance;
 }
 
-// The entry points are called through the types their callers look them up as.
-template <typename Function>
-FARPROC as_proc(Function* function)
-{
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function));
-}
-
-const bool registered = [] {
-    cehost::register_builtin_module(L"cellcore.dll", {
-        { L"ConnMgrEstablishConnection", as_proc(&ConnMgrEstablishConnection) },
-        { L"ConnMgrConnectionStatus", as_proc(&ConnMgrConnectionStatus) },
-        { L"ConnMgrReleaseConnection", as_proc(&ConnMgrReleaseConnection) },
-    });
-    return true;
-}();
+std::atomic<bool> wanted { true };
 
 }
 
 namespace cehost {
 
-bool connection_manager_registered()
+bool install_connection_manager()
 {
-    return registered;
+    static const bool installed = [] {
+        if (!wanted)
+            return false;
+        register_builtin_module(L"cellcore.dll", {
+            { L"ConnMgrEstablishConnection", &ConnMgrEstablishConnection },
+            { L"ConnMgrConnectionStatus", &ConnMgrConnectionStatus },
+            { L"ConnMgrReleaseConnection", &ConnMgrReleaseConnection },
+        });
+        return true;
+    }();
+    return installed;
+}
+
+void set_connection_manager_installed(bool installed)
+{
+    wanted = installed;
 }
 
 void set_connection_manager_script(const ConnectionManagerScript& script)

@@ -13,9 +13,12 @@ struct ConnectionManagerScript {
     std::vector<DWORD> statuses { 0x10 };
 };
 
-// True once "cellcore.dll" is among the built-in modules (it is from the start of every
-// program that uses the HTTP client).
-bool connection_manager_registered();
+// Puts "cellcore.dll" among the built-in modules, once per process; InternetOpenW does it, so the
+// module is there before any request binds it. False on a device without it.
+bool install_connection_manager();
+// A device without the Connection Manager, for a process that says so before its first
+// InternetOpenW: "cellcore.dll" then never loads, and requests go out directly.
+void set_connection_manager_installed(bool installed);
 
 void set_connection_manager_script(const ConnectionManagerScript& script);
 int connection_status_polls();

@@ -157,7 +157,7 @@ bool put_part(std::wstring_view part, LPWSTR& buffer, DWORD& length, bool decode
 HINTERNET InternetOpenW(LPCWSTR lpszAgent, DWORD, LPCWSTR, LPCWSTR, DWORD)
 {
     global_init();
-    connection_manager_registered();
+    install_connection_manager();
     auto session = std::make_shared<InetSession>();
     session->agent = header_text(text_of(lpszAgent, 0));
     return add_handle(session);

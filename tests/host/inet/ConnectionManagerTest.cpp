@@ -87,4 +87,14 @@ TEST(ConnectionManager, ScriptedStatusesAndFailures)
     FreeLibrary(b.module);
 }
 
+TEST(ConnectionManager, ADeviceWithoutItHasNoCellcore)
+{
+    cehost::set_connection_manager_installed(false);
+    HINTERNET session = InternetOpenW(L"a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    ASSERT_NE(session, nullptr) << "the HTTP client works without it";
+    EXPECT_FALSE(cehost::install_connection_manager());
+    EXPECT_EQ(LoadLibraryW(L"cellcore.dll"), nullptr);
+    InternetCloseHandle(session);
+}
+
 }
