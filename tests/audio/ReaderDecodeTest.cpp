@@ -7,8 +7,17 @@
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/readers/FileReaderMPC.h"
 #include "audio/readers/FileReaderVorbis.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "base/Registry.h"
+#include "host/testing/DeviceFolders.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -133,6 +142,56 @@ TEST(ReaderDecodeTest, MP3SeekResynchronisesOnTheNextFrame)
     EXPECT_EQ(reader->position(), 0);
     reader->seek(1 << 30);
     EXPECT_EQ(reader->position(), reader->length());
+}
+
+bool set_logging(DWORD value)
+{
+    RegistryKey key;
+    DWORD disposition = 0;
+    return RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Zarn", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
+                           &disposition)
+        == ERROR_SUCCESS
+        && RegSetValueExW(key.get(), L"Log", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value)
+        == ERROR_SUCCESS;
+}
+
+// The log file's UTF-16LE text after its byte-order mark, read once logging is off again.
+std::wstring log_text()
+{
+    set_logging(0);
+    get_log();
+    std::string name(app_name().begin(), app_name().end());
+    std::ifstream file(cehost::testing::device_root() + "/Temp/" + name + ".txt", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8));
+    return text;
+}
+
+TEST(ReaderDecodeTest, MP3ReaderThatReadsShortLogsOnceAndCloses)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\Temp", nullptr));
+    ASSERT_TRUE(set_logging(1));
+    std::wstring path = install_fixture("cbr128_noinfo.mp3");
+    FileReaderMP3 reader(path);
+    ASSERT_TRUE(reader.is_open());
+    // The file shrinks under the reader, which took its size when it opened.
+    std::filesystem::resize_file(cehost::testing::device_root() + "/cbr128_noinfo.mp3", 12000);
+    int frames = 0;
+    for (MP3Block block; reader.pull(block, 1), block.data.length() > 0 && frames < 100;)
+        ++frames;
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 12000 / 417);
+    EXPECT_FALSE(reader.is_open());
+    EXPECT_TRUE(reader.at_end());
+    std::wstring text = log_text();
+    const std::wstring line = L"FileReaderMP3::read_more error=";
+    ASSERT_EQ(text.rfind(line), 0u) << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(line, 1), std::wstring::npos) << "logged once";
+    EXPECT_EQ(text.back(), L'\n');
+    EXPECT_TRUE(std::all_of(text.begin() + static_cast<long>(line.size()), text.end() - 1,
+                            [](wchar_t c) { return c >= L'0' && c <= L'9'; }));
 }
 
 TEST(ReaderDecodeTest, VorbisIsWithinOneLSBOfOggdecAndSeeksExactly)
