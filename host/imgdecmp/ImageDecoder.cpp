@@ -7,9 +7,6 @@
 
 namespace cehost {
 
-bool decode_gif(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out);
-bool decode_jpeg(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out);
-
 namespace {
 
 bool decode_bmp(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out)

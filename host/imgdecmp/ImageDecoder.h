@@ -21,4 +21,8 @@ constexpr int64_t max_image_pixels = int64_t(1) << 24;
 // False for data in no known format, damaged data and images beyond the limits.
 bool decode_image(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out);
 
+// The decoders behind it, each given data that starts with its format's signature.
+bool decode_gif(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out);
+bool decode_jpeg(const uint8_t* data, size_t size, int max_width, int max_height, DecodedImage& out);
+
 }

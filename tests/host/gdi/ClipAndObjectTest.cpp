@@ -88,23 +88,32 @@ TEST(Objects, ABitmapLivesInOneDcAndSelectedObjectsStay)
 
 TEST(Objects, CompatibleBitmapsTakeTheScreenFormat)
 {
-    HDC screen_like = CreateCompatibleDC(nullptr);
+    // The screen's DC and a DC holding a colour bitmap make screen-format bitmaps; a fresh memory
+    // DC holds its monochrome bitmap and makes monochrome ones, and 0 x 0 is 1 x 1 monochrome.
+    std::vector<uint32_t> screen_pixels(4);
+    HDC screen = cehost::create_surface_dc(screen_pixels.data(), 2, 2, 8);
+    HDC fresh = CreateCompatibleDC(nullptr);
+    DibCanvas colour(1, 1);
     struct Case {
+        HDC dc;
         int w, h, width, height, bits;
     };
-    DibCanvas colour(1, 1);
-    const Case cases[] = { { 0, 0, 1, 1, 1 }, { 7, 3, 7, 3, 32 } };
+    const Case cases[] = {
+        { screen, 7, 3, 7, 3, 32 }, { colour.dc, 7, 3, 7, 3, 32 }, { colour.dc, 0, 0, 1, 1, 1 },
+        { screen, 0, 5, 1, 1, 1 },  { fresh, 7, 3, 7, 3, 1 },
+    };
     for (const Case& c : cases) {
-        HBITMAP b = CreateCompatibleBitmap(colour.dc, c.w, c.h);
+        HBITMAP b = CreateCompatibleBitmap(c.dc, c.w, c.h);
         BITMAP bm {};
         ASSERT_EQ(GetObjectW(b, sizeof(bm), &bm), int(sizeof(bm)));
         EXPECT_EQ(bm.bmWidth, c.width);
         EXPECT_EQ(bm.bmHeight, c.height);
-        EXPECT_EQ(bm.bmBitsPixel, c.bits);
+        EXPECT_EQ(bm.bmBitsPixel, c.bits) << c.w << "x" << c.h;
         EXPECT_EQ(bm.bmPlanes, 1);
         DeleteObject(b);
     }
-    DeleteDC(screen_like);
+    DeleteDC(fresh);
+    DeleteDC(screen);
 }
 
 TEST(Objects, StaleHandlesFailCleanly)
