@@ -52,11 +52,13 @@ std::unique_ptr<Bitmap> Bitmap::create_dib(const BITMAPINFO& info)
     if (!bitmap)
         return nullptr;
     bitmap->dib = true;
-    // The colour table (or the masks) follows the header at the size the header states.
+    // The colour table follows the header at the size the header states.
     const uint8_t* table = reinterpret_cast<const uint8_t*>(&info) + h.biSize;
     if (h.biCompression == BI_BITFIELDS) {
+        // Headers of 52 bytes and more hold the masks themselves, at byte 40.
+        const uint8_t* masks = h.biSize >= 52 ? reinterpret_cast<const uint8_t*>(&info) + 40 : table;
         for (int i = 0; i < 3; ++i)
-            bitmap->masks[i] = load32(table + 4 * i);
+            bitmap->masks[i] = load32(masks + 4 * i);
         if (!bitmap->masks[0] || !bitmap->masks[1] || !bitmap->masks[2])
             return nullptr;
     } else if (h.biBitCount <= 8) {

@@ -109,6 +109,30 @@ TEST(DibDepths, SixteenBitTargetsQuantiseAndWhiteStaysWhite)
     DeleteObject(target);
 }
 
+TEST(DibDepths, LongHeadersCarryTheirOwnMasks)
+{
+    // A 108-byte header with 565 masks at byte 40; what follows the header is no mask table.
+    std::vector<uint8_t> info_bytes(108 + 12, 0);
+    BITMAPINFOHEADER h { 108, 2, -1, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0 };
+    std::memcpy(info_bytes.data(), &h, sizeof(h));
+    const uint32_t masks[3] = { 0xF800, 0x07E0, 0x001F };
+    std::memcpy(info_bytes.data() + 40, masks, sizeof(masks));
+    const uint32_t after[3] = { 0x7C00, 0x03E0, 0x001F };
+    std::memcpy(info_bytes.data() + 108, after, sizeof(after));
+    void* bits = nullptr;
+    HBITMAP source = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info_bytes.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(source, nullptr);
+    const uint8_t pixels[4] = { 0x00, 0xF8, 0xE0, 0x07 }; // red, green in 565
+    std::memcpy(bits, pixels, 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, source);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(source);
+}
+
 TEST(DibDepths, UnusableHeadersAreRefused)
 {
     struct Bad {
