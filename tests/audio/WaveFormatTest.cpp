@@ -7,7 +7,12 @@
 #include "audio/readers/FileReaderGSM.h"
 #include "audio/readers/FileReaderPCM.h"
 
+#include "host/testing/DeviceFolders.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -209,6 +214,46 @@ TEST(FileReaderCodedTest, BlocksFollowTheFactCountAndSeeksClampToTheData)
     gsm_reader.pull(bytes, 2);
     EXPECT_EQ(bytes.length(), 65);
     EXPECT_DOUBLE_EQ(gsm_reader.units_to_seconds(25), 1.0);
+}
+
+// The file shrinks under an open reader: PCM closes, the coded readers stop on a block boundary
+// and go on from there once the bytes are back.
+TEST(FileReaderWAVTest, AShortReadClosesPCMAndRealignsTheCodedReaders)
+{
+    Bytes blocks;
+    blocks.tag("data").u32(3 * 256);
+    for (uint8_t k = 1; k <= 3; ++k)
+        blocks.fill(256, k);
+    std::vector<uint8_t> adpcm = riff({ fmt_chunk(adpcm_fmt, adpcm_extension()), fact(1500), blocks });
+    const std::string host = cehost::testing::device_root() + "/shrinking.wav";
+    std::wstring path = write_device_file("shrinking.wav", adpcm);
+    FileReaderADPCM reader(path);
+    ASSERT_TRUE(reader.is_open());
+    const uint32_t data = reader.wave_format().data_offset;
+    std::filesystem::resize_file(host, data + 256 + 100);
+    ADPCMBlock block;
+    reader.pull(block, 3);
+    EXPECT_EQ(block.data.length(), 256);
+    EXPECT_EQ(reader.position(), 1);
+    EXPECT_TRUE(reader.is_open());
+    std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(adpcm.data()),
+                                                static_cast<std::streamsize>(adpcm.size()));
+    reader.pull(block, 1);
+    ASSERT_EQ(block.data.length(), 256);
+    EXPECT_EQ(block.data.data()[0], 2) << "the second block, whole";
+    EXPECT_EQ(block.data.data()[255], 2) << "the second block, whole";
+    EXPECT_EQ(reader.position(), 2);
+
+    std::wstring pcm_path = write_device_file("shrinking_pcm.wav", riff({ fmt_chunk({}), data_chunk(400) }));
+    FileReaderPCM pcm(pcm_path);
+    ASSERT_TRUE(pcm.is_open());
+    std::filesystem::resize_file(cehost::testing::device_root() + "/shrinking_pcm.wav", 44 + 200);
+    PCMBlock pcm_block;
+    pcm.pull(pcm_block, 100);
+    EXPECT_TRUE(pcm_block.empty());
+    EXPECT_EQ(pcm_block.channels, 0);
+    EXPECT_FALSE(pcm.is_open());
+    EXPECT_TRUE(pcm.at_end());
 }
 
 }
