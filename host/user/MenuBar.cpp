@@ -162,6 +162,9 @@ void press(HWND bar, int index)
     }
     auto menu = reinterpret_cast<HMENU>(button.data);
     SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(WORD(button.command), 0));
+    // The form may rebuild its bar while it fills the menu; a button that went with it opens nothing.
+    if (size_t(index) >= state->buttons.size() || state->buttons[size_t(index)].command != button.command)
+        return;
     auto rects = layout(bar, *state);
     RECT r = rects[size_t(index)];
     POINT at { index == 0 || !soft_key_layout() ? r.left : r.right, 0 };
@@ -269,8 +272,9 @@ LRESULT CALLBACK bar_proc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam)
             toggle_sip();
             return 0;
         }
+        // The bar may have been rebuilt since the press.
         auto rects = layout(bar, *state);
-        if (pressed >= 0 && PtInRect(&rects[size_t(pressed)], pt))
+        if (pressed >= 0 && size_t(pressed) < rects.size() && PtInRect(&rects[size_t(pressed)], pt))
             press(bar, pressed);
         return 0;
     }

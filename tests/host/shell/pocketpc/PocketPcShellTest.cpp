@@ -57,6 +57,57 @@ TEST(PocketPcMenuBar, PlaceholderDescriptionsGiveTheirButtons)
     DestroyWindow(two);
 }
 
+// A form whose menu bar is rebuilt (every button deleted) while it handles the opening of a
+// drop-down, as a program that refreshes its bar after every message does.
+HWND rebuilt_bar {};
+WNDPROC form_proc {};
+
+LRESULT CALLBACK rebuild_on_popup(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_INITMENUPOPUP)
+        while (SendMessageW(rebuilt_bar, TB_DELETEBUTTON, 0, 0)) {
+        }
+    return CallWindowProcW(form_proc, hwnd, message, wparam, lparam);
+}
+
+TEST(PocketPcMenuBar, ABarRebuiltWhileAButtonIsPressedOrOpensIsLeftAlone)
+{
+    FormWindow form;
+    rebuilt_bar = menu_bar(form.hwnd, 1117);
+    form_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(form.hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(rebuild_on_popup)));
+    driver::press_menu_button(1);
+    form.pump();
+    EXPECT_EQ(form.of(WM_INITMENUPOPUP).size(), 1u);
+    EXPECT_TRUE(driver::popups().empty()) << "the button that opened is gone";
+    EXPECT_TRUE(form.commands().empty());
+    // Pressed on the right-hand button, released after the bar lost it.
+    TBBUTTON one { I_IMAGENONE, 100, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(L"One") };
+    TBBUTTON two { I_IMAGENONE, 101, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(L"Two") };
+    SendMessageW(rebuilt_bar, TB_INSERTBUTTONW, 0, LPARAM(&one));
+    SendMessageW(rebuilt_bar, TB_INSERTBUTTONW, 1, LPARAM(&two));
+    form.pump();
+    RECT r;
+    GetWindowRect(rebuilt_bar, &r);
+    int x = 0;
+    for (int probe = r.left; probe < r.right && !x; ++probe) {
+        driver::tap(probe, r.top + 5);
+        form.pump();
+        if (!form.commands().empty() && form.commands().back() == 101)
+            x = probe;
+    }
+    ASSERT_NE(x, 0);
+    FormWindow::seen().clear();
+    driver::pointer_down(x, r.top + 5);
+    form.pump();
+    SendMessageW(rebuilt_bar, TB_DELETEBUTTON, 1, 0);
+    driver::pointer_up(x, r.top + 5);
+    form.pump();
+    EXPECT_TRUE(form.commands().empty());
+    SetWindowLongPtrW(form.hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(form_proc));
+    DestroyWindow(rebuilt_bar);
+}
+
 TEST(PocketPcMenuBar, ButtonsSendCommandsAndDropDownsAskForTheirMenuFirst)
 {
     FormWindow form;
