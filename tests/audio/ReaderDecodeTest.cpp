@@ -144,6 +144,39 @@ TEST(ReaderDecodeTest, MP3SeekResynchronisesOnTheNextFrame)
     EXPECT_EQ(reader->position(), reader->length());
 }
 
+TEST(ReaderDecodeTest, MP3NeedsTwoMatchingHeadersOneFrameApart)
+{
+    const std::vector<uint8_t> mp3 = read_host_file(fixture_path("cbr128_noinfo.mp3"));
+    ASSERT_GT(mp3.size(), 417u);
+    auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<uint8_t> prefix = { 'I', 'D', '3' };
+    prefix.resize(1000, ' ');
+    std::vector<uint8_t> first_frame(mp3.begin(), mp3.begin() + 417);
+    std::vector<uint8_t> other_rate(first_frame.begin(), first_frame.begin() + 4);
+    other_rate[2] = static_cast<uint8_t>((other_rate[2] & ~0x0C) | 0x04); // 48000 Hz
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool opens;
+    } cases[] = {
+        { "other data first", join(prefix, mp3), true },
+        { "one frame, then nothing", join(first_frame, std::vector<uint8_t>(3000, 0)), false },
+        { "the next header at another rate", join(join(first_frame, other_rate), std::vector<uint8_t>(3000, 0)), false },
+    };
+    const std::vector<uint8_t> plain = pull_all(*create_track(install_fixture("cbr128_noinfo.mp3"))->output()).bytes;
+    int n = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<Track> track = create_track(write_device_file("sync" + std::to_string(n++) + ".mp3", c.file));
+        ASSERT_EQ(track != nullptr, c.opens) << c.name;
+        if (track) {
+            EXPECT_EQ(pull_all(*track->output()).bytes, plain) << c.name;
+        }
+    }
+}
+
 bool set_logging(DWORD value)
 {
     RegistryKey key;
