@@ -20,12 +20,13 @@ struct EditState {
     bool focused { false };
 };
 
-EditState* state_of(HWND hwnd)
+// Shared, so that the state outlives a message whose notification destroys the window.
+std::shared_ptr<EditState> state_of(HWND hwnd)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
     Window* window = manager.find(hwnd);
-    return window ? static_cast<EditState*>(window->class_state.get()) : nullptr;
+    return window ? std::static_pointer_cast<EditState>(window->class_state) : nullptr;
 }
 
 std::wstring text_of(HWND hwnd)
@@ -204,7 +205,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         if (Window* window = manager.find(hwnd))
             window->class_state = std::make_shared<EditState>();
     }
-    EditState* edit = state_of(hwnd);
+    std::shared_ptr<EditState> edit = state_of(hwnd);
     if (!edit)
         return DefWindowProcW(hwnd, message, wparam, lparam);
     switch (message) {

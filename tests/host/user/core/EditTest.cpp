@@ -93,4 +93,22 @@ TEST_F(EditFixture, ReadOnlyRefusesTyping)
     EXPECT_EQ(text(), L"!fixed");
 }
 
+TEST_F(EditFixture, AParentThatDestroysTheEditWhileItTakesTheFocusIsSafe)
+{
+    SetWindowPos(edit, nullptr, 10, 60, 100, 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    HWND doomed = edit;
+    set_answer([doomed](HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT&) {
+        if (message == WM_COMMAND && HIWORD(wparam) == EN_SETFOCUS && HWND(lparam) == doomed && IsWindow(doomed))
+            DestroyWindow(doomed);
+        return false;
+    });
+    RECT r;
+    GetWindowRect(edit, &r);
+    driver::tap(r.left + 5, r.top + 5);
+    pump();
+    set_answer(nullptr);
+    EXPECT_FALSE(IsWindow(doomed));
+    EXPECT_NE(GetFocus(), doomed);
+}
+
 }
