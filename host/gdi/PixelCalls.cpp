@@ -182,6 +182,36 @@ void plot(const PixelBuffer& target, const RECT& clip, int64_t x, int64_t y, int
         fill_target(target, visible, rgb);
 }
 
+// a / b rounded to the nearest integer, halves away from zero; b > 0.
+int64_t rounded_quotient(int64_t a, int64_t b)
+{
+    return a >= 0 ? (2 * a + b) / (2 * b) : -((2 * -a + b) / (2 * b));
+}
+
+// The pixels of a segment from `from`, its end point left out (the next segment starts there):
+// one per step along the longer axis, the other coordinate rounded. Only the steps that can reach
+// the clip are walked, so a segment reaching far outside costs what it shows.
+void draw_segment(const PixelBuffer& target, const RECT& clip, POINT from, POINT to, int width, uint32_t rgb)
+{
+    int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+    bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    int64_t major_delta = x_major ? dx : dy, minor_delta = x_major ? dy : dx;
+    int64_t steps = major_delta < 0 ? -major_delta : major_delta;
+    int64_t major_start = x_major ? from.x : from.y, minor_start = x_major ? from.y : from.x;
+    // A dot reaches half the pen's width beyond its centre.
+    int64_t reach = width / 2 + 1;
+    int64_t low = (x_major ? clip.left : clip.top) - reach, high = (x_major ? clip.right : clip.bottom) + reach;
+    int64_t first = major_delta >= 0 ? low - major_start : major_start - high + 1;
+    int64_t last = major_delta >= 0 ? high - major_start : major_start - low + 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, steps);
+    for (int64_t n = first; n < last; ++n) {
+        int64_t major = major_start + (major_delta >= 0 ? n : -n);
+        int64_t minor = minor_start + rounded_quotient(n * minor_delta, steps);
+        plot(target, clip, x_major ? major : minor, x_major ? minor : major, width, rgb);
+    }
+}
+
 }
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
@@ -217,7 +247,10 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
 {
     std::lock_guard lock(gdi_lock());
     DeviceContext* dc = find_dc(hdc);
-    if (!dc || !apt || cpt < 2) {
+    bool in_range = dc && apt && cpt >= 2;
+    for (int i = 0; in_range && i < cpt; ++i)
+        in_range = within_coordinates(apt[i].x) && within_coordinates(apt[i].y);
+    if (!in_range) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -226,29 +259,9 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
     PixelBuffer target = dc->target();
     RECT clip = dc->clip_in_target();
     uint32_t rgb = colorref_to_rgb(dc->pen->colour);
-    for (int i = 0; i + 1 < cpt; ++i) {
-        // Each segment leaves out its end point, which the next one starts with.
-        int64_t x0 = int64_t(apt[i].x) + dc->origin.x, y0 = int64_t(apt[i].y) + dc->origin.y;
-        int64_t x1 = int64_t(apt[i + 1].x) + dc->origin.x, y1 = int64_t(apt[i + 1].y) + dc->origin.y;
-        int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
-        int step_x = x1 > x0 ? 1 : -1, step_y = y1 > y0 ? 1 : -1;
-        int64_t error = dx - dy;
-        int64_t steps = std::max(dx, dy);
-        // Segments far outside every target are cut to the part that can be seen.
-        steps = std::min<int64_t>(steps, int64_t(4) * max_bitmap_side);
-        for (int64_t n = 0; n < steps; ++n) {
-            plot(target, clip, x0, y0, dc->pen->width, rgb);
-            int64_t e2 = 2 * error;
-            if (e2 > -dy) {
-                error -= dy;
-                x0 += step_x;
-            }
-            if (e2 < dx) {
-                error += dx;
-                y0 += step_y;
-            }
-        }
-    }
+    for (int i = 0; i + 1 < cpt; ++i)
+        draw_segment(target, clip, POINT { apt[i].x + dc->origin.x, apt[i].y + dc->origin.y },
+                     POINT { apt[i + 1].x + dc->origin.x, apt[i + 1].y + dc->origin.y }, dc->pen->width, rgb);
     return TRUE;
 }
 

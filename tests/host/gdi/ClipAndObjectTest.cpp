@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -68,6 +69,12 @@ TEST(Lines, PolylineLeavesOutItsEndPointAndObeysTheClip)
     Polyline(d.dc, line, 2);
     EXPECT_EQ(d.ink(0), (RECT { 2, 1, 3, 4 }));
     SelectObject(d.dc, old);
+    DibCanvas up(5, 12);
+    old = SelectObject(up.dc, pen);
+    POINT upward[2] = { { 2, 11 }, { 2, 1 } };
+    Polyline(up.dc, upward, 2);
+    EXPECT_EQ(up.ink(0), (RECT { 2, 2, 3, 12 })) << "drawn upwards, the end point is the top one";
+    SelectObject(up.dc, old);
     DeleteObject(pen);
 }
 
@@ -203,14 +210,25 @@ TEST(Coordinates, FarOffCoordinatesDrawWhatCanBeSeen)
     EXPECT_EQ(GetPixel(dc, INT_MIN, INT_MIN), CLR_INVALID);
     EXPECT_EQ(GetPixel(dc, -2, -1), RGB(0, 0, 0x80));
 
-    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0xFF, 0, 0));
+    HPEN pen = CreatePen(PS_SOLID, 0, RGB(0xFF, 0, 0));
     HGDIOBJ old = SelectObject(dc, pen);
     POINT far_right[2] = { { INT_MAX, 0 }, { INT_MAX, 3 } };
-    EXPECT_TRUE(Polyline(dc, far_right, 2));
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    EXPECT_FALSE(Polyline(dc, far_right, 2)) << "beyond the coordinate range";
     for (uint32_t p : pixels)
         EXPECT_EQ(p, 0x80u) << "a line far to the right wraps into nothing";
+    // A line that starts far above shows where it crosses the target, however long it is.
+    POINT from_far_above[2] = { { 1, -100000000 }, { 1, 3 } };
+    EXPECT_TRUE(Polyline(dc, from_far_above, 2));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixels[y * 8 + x], x == 3 ? 0xFF0000u : 0x80u) << x << "," << y;
+    POINT slanted[2] = { { -2, -1 }, { 6, 3 } };
+    EXPECT_TRUE(Polyline(dc, slanted, 2));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(pixels[n * 8 + 2 * n], 0xFF0000u) << "a slope of one half steps every second column";
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    std::fill(pixels.begin(), pixels.end(), 0x80u);
 
     DibCanvas source(2, 2, 0x00FFFFFF);
     EXPECT_FALSE(BitBlt(dc, INT_MAX - 1, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
