@@ -45,7 +45,7 @@ bool has_sip_button()
 
 std::vector<RECT> layout(HWND bar, const MenuBarState& state)
 {
-    RECT client;
+    RECT client {};
     GetClientRect(bar, &client);
     int right = has_sip_button() ? client.right - client.bottom : client.right;
     std::vector<RECT> rects(state.buttons.size());
@@ -105,7 +105,7 @@ void paint(HWND bar, MenuBarState& state)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(bar, &ps);
-    RECT client;
+    RECT client {};
     GetClientRect(bar, &client);
     fill(dc, client, bar_colour);
     SetBkMode(dc, TRANSPARENT);
@@ -163,7 +163,8 @@ void press(HWND bar, int index)
     auto menu = reinterpret_cast<HMENU>(button.data);
     SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(WORD(button.command), 0));
     // The form may rebuild its bar while it fills the menu; a button that went with it opens nothing.
-    if (size_t(index) >= state->buttons.size() || state->buttons[size_t(index)].command != button.command)
+    if (!IsWindow(bar) || size_t(index) >= state->buttons.size() ||
+        state->buttons[size_t(index)].command != button.command)
         return;
     auto rects = layout(bar, *state);
     RECT r = rects[size_t(index)];

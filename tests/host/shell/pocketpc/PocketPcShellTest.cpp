@@ -61,10 +61,13 @@ TEST(PocketPcMenuBar, PlaceholderDescriptionsGiveTheirButtons)
 // drop-down, as a program that refreshes its bar after every message does.
 HWND rebuilt_bar {};
 WNDPROC form_proc {};
+bool destroy_whole_bar { false };
 
 LRESULT CALLBACK rebuild_on_popup(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_INITMENUPOPUP)
+    if (message == WM_INITMENUPOPUP && destroy_whole_bar)
+        DestroyWindow(rebuilt_bar);
+    else if (message == WM_INITMENUPOPUP)
         while (SendMessageW(rebuilt_bar, TB_DELETEBUTTON, 0, 0)) {
         }
     return CallWindowProcW(form_proc, hwnd, message, wparam, lparam);
@@ -104,8 +107,20 @@ TEST(PocketPcMenuBar, ABarRebuiltWhileAButtonIsPressedOrOpensIsLeftAlone)
     driver::pointer_up(x, r.top + 5);
     form.pump();
     EXPECT_TRUE(form.commands().empty());
+    // The whole bar destroyed while its drop-down opens.
+    destroy_whole_bar = true;
+    SendMessageW(rebuilt_bar, TB_DELETEBUTTON, 0, 0);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"Seven");
+    TBBUTTON drop { I_IMAGENONE, 102, TBSTATE_ENABLED, TBSTYLE_DROPDOWN, {}, DWORD_PTR(menu), INT_PTR(L"Drop") };
+    SendMessageW(rebuilt_bar, TB_INSERTBUTTONW, 0, LPARAM(&drop));
+    driver::press_menu_button(0);
+    form.pump();
+    EXPECT_FALSE(IsWindow(rebuilt_bar));
+    EXPECT_TRUE(driver::popups().empty()) << "a menu of a bar that is gone does not open";
+    destroy_whole_bar = false;
+    DestroyMenu(menu);
     SetWindowLongPtrW(form.hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(form_proc));
-    DestroyWindow(rebuilt_bar);
 }
 
 TEST(PocketPcMenuBar, ButtonsSendCommandsAndDropDownsAskForTheirMenuFirst)
