@@ -139,6 +139,31 @@ TEST(EqualizerTest, TheBandHasTheDesignedResponse)
     EXPECT_NEAR(band_response(8000, 8000, 1.0, 6, rate), std::pow(10.0, 6.0 / 20), 1e-9);
 }
 
+TEST(EqualizerTest, AtGainZeroTheDelayLineWaitsAndIsHeardFirstWhenTheGainReturns)
+{
+    Equalizer eq;
+    eq.set_frequency(1000);
+    eq.set_amplitude(6);
+    ScriptedSource source;
+    const PCMBlock tone = make_block(sine(4410, 440, 22050, 0.3), 1, 22050);
+    const PCMBlock passed = make_block(sine(4410, 440, 22050, 0.3), 1, 22050);
+    source.blocks.push_back(tone);
+    source.blocks.push_back(passed);
+    source.blocks.push_back(make_block(std::vector<int16_t>(4410, 0), 1, 22050));
+    connect_nodes<PCMBlock>(&source, &eq);
+    PCMBlock first, second, third;
+    eq.pull(first, 4410);
+    eq.set_amplitude(0);
+    eq.pull(second, 4410);
+    eq.set_amplitude(6);
+    eq.pull(third, 4410);
+    EXPECT_EQ(second.data.data(), passed.data.data());
+    // The tone's last 100 ms were still in the line; the silence that came in after it follows.
+    std::vector<int16_t> out = samples_of(third);
+    EXPECT_GT(peak(out, 0, 2205), 8000);
+    EXPECT_LT(peak(out, 2205 + 441, 4410), 100);
+}
+
 TEST(EqualizerTest, SoftLimiterBringsPeaksIntoRangeByTheSegmentRule)
 {
     struct Case {
