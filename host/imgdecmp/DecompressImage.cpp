@@ -77,6 +77,28 @@ std::unique_ptr<Bitmap> make_bitmap(int width, int height, int bits)
     return bitmap;
 }
 
+// The image at the size and depth asked for, each pixel taken from the image pixel under it.
+HBITMAP picture_bitmap(const DecodedImage& image, int width, int height, int bits, COLORREF transparent_override)
+{
+    std::lock_guard lock(gdi_lock());
+    auto bitmap = make_bitmap(width, height, bits);
+    if (!bitmap)
+        return nullptr;
+    bool override_transparent = transparent_override != CLR_INVALID;
+    uint32_t transparent = colorref_to_rgb(transparent_override);
+    PixelBuffer out = bitmap->pixels();
+    for (int y = 0; y < height; ++y) {
+        int source_y = int(int64_t(y) * image.height / height);
+        for (int x = 0; x < width; ++x) {
+            int source_x = int(int64_t(x) * image.width / width);
+            const uint8_t* px = &image.rgba[(size_t(source_y) * image.width + source_x) * 4];
+            uint32_t rgb = override_transparent && px[3] == 0 ? transparent : uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+            out.put(x, y, rgb);
+        }
+    }
+    return static_cast<HBITMAP>(add_gdi_object(std::move(bitmap)));
+}
+
 }
 
 HRESULT DecompressImageIndirect(DecompressImageInfo* p)
@@ -105,22 +127,12 @@ HRESULT DecompressImageIndirect(DecompressImageInfo* p)
     if (int64_t(width) * height > max_image_pixels)
         return E_FAIL;
 
-    std::lock_guard lock(gdi_lock());
-    auto bitmap = make_bitmap(width, height, bits);
-    if (!bitmap)
+    *p->phBM = picture_bitmap(image, width, height, bits, p->crTransparentOverride);
+    if (!*p->phBM)
         return E_OUTOFMEMORY;
-    bool override_transparent = p->crTransparentOverride != CLR_INVALID;
-    uint32_t transparent = colorref_to_rgb(p->crTransparentOverride);
-    PixelBuffer out = bitmap->pixels();
-    for (int y = 0; y < height; ++y) {
-        int source_y = int(int64_t(y) * image.height / height);
-        for (int x = 0; x < width; ++x) {
-            int source_x = int(int64_t(x) * image.width / width);
-            const uint8_t* px = &image.rgba[(size_t(source_y) * image.width + source_x) * 4];
-            uint32_t rgb = override_transparent && px[3] == 0 ? transparent : uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
-            out.put(x, y, rgb);
-        }
-    }
-    *p->phBM = static_cast<HBITMAP>(add_gdi_object(std::move(bitmap)));
+    // The whole picture is decoded at once, so progress is reported once, as complete; there is
+    // no renderer (ppImageRender) to hand over.
+    if (p->pfnImageProgress)
+        p->pfnImageProgress(nullptr, TRUE, p->lParam);
     return S_OK;
 }

@@ -7,6 +7,7 @@ struct IImageRender;
 
 // Fills at most `dwBufferMax` bytes of `szBuffer` with the next bytes of the image; 0 at the end.
 typedef DWORD (*GETDATAFUNC)(LPSTR szBuffer, DWORD dwBufferMax, LPARAM lParam);
+// Called once a bitmap is made, with bComplete TRUE and no renderer.
 typedef void (*PROGRESSFUNC)(IImageRender* pRender, BOOL bComplete, LPARAM lParam);
 
 struct DecompressImageInfo {

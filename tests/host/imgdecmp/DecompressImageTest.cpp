@@ -24,6 +24,7 @@ struct Stream {
     size_t position { 0 };
     size_t piece { 7 };
     int calls_after_end { 0 };
+    int progress { 0 };
 };
 
 DWORD read_stream(LPSTR buffer, DWORD size, LPARAM param)
@@ -39,7 +40,12 @@ DWORD read_stream(LPSTR buffer, DWORD size, LPARAM param)
     return DWORD(n);
 }
 
-void no_progress(IImageRender*, BOOL, LPARAM) {}
+// Counts the reports of a stream's decoding: complete ones in the thousands, others singly.
+void count_progress(IImageRender* render, BOOL complete, LPARAM param)
+{
+    auto* s = reinterpret_cast<Stream*>(param);
+    s->progress += complete && !render ? 1000 : 1;
+}
 
 struct Result {
     HRESULT hr;
@@ -61,7 +67,7 @@ Result decompress(Stream& stream, int depth, int scale = 100, int max_side = 100
     info.iMaxWidth = max_side;
     info.iMaxHeight = max_side;
     info.pfnGetData = read_stream;
-    info.pfnImageProgress = no_progress;
+    info.pfnImageProgress = count_progress;
     info.crTransparentOverride = 0xFFFFFFFF;
     HRESULT hr = DecompressImageIndirect(&info);
     return Result { hr, bitmap };
@@ -108,6 +114,7 @@ TEST(DecompressImage, EveryFormatDecodesAtEveryDepth)
             ASSERT_GE(r.hr, 0) << f.file << " at " << depth;
             ASSERT_NE(r.bitmap, nullptr);
             EXPECT_GT(stream.calls_after_end, 0) << "read until the stream reports its end";
+            EXPECT_EQ(stream.progress, 1000) << "one report, complete, with no renderer";
             BITMAP bm {};
             ASSERT_EQ(GetObjectW(r.bitmap, sizeof(bm), &bm), int(sizeof(bm)));
             EXPECT_EQ(bm.bmWidth, 4 * f.block);
@@ -221,6 +228,7 @@ TEST(DecompressImage, DamagedAndForeignDataFailCleanly)
         Result r = decompress(stream, 32);
         EXPECT_LT(r.hr, 0) << "case " << i;
         EXPECT_EQ(r.bitmap, nullptr) << "case " << i;
+        EXPECT_EQ(stream.progress, 0) << "case " << i;
     }
 }
 
