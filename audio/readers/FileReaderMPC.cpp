@@ -55,32 +55,35 @@ FileReaderMPC::~FileReaderMPC()
         mpc_demux_exit(demux);
 }
 
+bool FileReaderMPC::decode_frame()
+{
+    std::vector<MPC_SAMPLE_FORMAT> samples(MPC_DECODER_BUFFER_LENGTH);
+    mpc_frame_info frame {};
+    frame.buffer = samples.data();
+    mpc_status status = MPC_STATUS_OK;
+    // A frame that only skips (after a seek) delivers no samples without ending the stream.
+    do
+        status = mpc_demux_decode(demux, &frame);
+    while (status == MPC_STATUS_OK && frame.bits != -1 && frame.samples == 0);
+    if (status != MPC_STATUS_OK || frame.bits == -1)
+        return false;
+    const int channels = static_cast<int>(info.channels);
+    const int count = static_cast<int>(std::min<size_t>(size_t { frame.samples } * channels, samples.size()));
+    ByteBuffer decoded(count * 2);
+    uint8_t* bytes = decoded.writable_data();
+    for (int i = 0; i < count; ++i)
+        write_s16le(bytes + 2 * i, mpc_sample_to_pcm(samples[i]));
+    pending = PCMBlock { decoded, channels, 16, static_cast<int>(info.sample_freq) };
+    frame_position += count / channels;
+    return true;
+}
+
 void FileReaderMPC::pull(PCMBlock& out, int units)
 {
     ScopedLock guard(lock);
     out = {};
-    if (info.channels == 0)
+    if (info.channels == 0 || (pending.empty() && !decode_frame()))
         return;
-    if (pending.empty()) {
-        std::vector<MPC_SAMPLE_FORMAT> samples(MPC_DECODER_BUFFER_LENGTH);
-        mpc_frame_info frame {};
-        frame.buffer = samples.data();
-        mpc_status status = MPC_STATUS_OK;
-        // A frame that only skips (after a seek) delivers no samples without ending the stream.
-        do
-            status = mpc_demux_decode(demux, &frame);
-        while (status == MPC_STATUS_OK && frame.bits != -1 && frame.samples == 0);
-        if (status != MPC_STATUS_OK || frame.bits == -1)
-            return;
-        const int channels = static_cast<int>(info.channels);
-        const int count = static_cast<int>(std::min<size_t>(size_t { frame.samples } * channels, samples.size()));
-        ByteBuffer decoded(count * 2);
-        uint8_t* bytes = decoded.writable_data();
-        for (int i = 0; i < count; ++i)
-            write_s16le(bytes + 2 * i, mpc_sample_to_pcm(samples[i]));
-        pending = PCMBlock { decoded, channels, 16, static_cast<int>(info.sample_freq) };
-        frame_position += count / channels;
-    }
     const int bytes = static_cast<int>(std::min<int64_t>(int64_t { std::max(units, 0) } * pending.frame_bytes(),
                                                          pending.data.length()));
     out = PCMBlock { ByteBuffer(pending.data, 0, bytes), pending.channels, 16, pending.sample_rate };

@@ -37,6 +37,9 @@ public:
     static mpc_bool_t can_seek(mpc_reader*) { return MPC_TRUE; }
 
 private:
+    // Decodes the next frame that has samples into pending; false at the end or on an error.
+    bool decode_frame();
+
     File file;
     mpc_demux* demux {};
     mpc_reader reader {};
