@@ -3,6 +3,7 @@
 #include "audio/LittleEndian.h"
 #include "base/ByteStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool read_exactly(ByteReader& reader, void* buffer, int count)
@@ -114,9 +115,10 @@ bool WaveFormat::find_data(ByteReader& reader)
         return false;
     data_size = size;
     data_offset = static_cast<uint32_t>(reader.tell());
-    // A size of 0, or one that does not fit an int, is the length-unknown mark of streamed files;
-    // any other size must lie within the file.
-    if (static_cast<int32_t>(size) > 0 && int64_t { data_offset } + size > reader.size())
-        return false;
+    // A size of 0, or one that does not fit an int, is the length-unknown mark of streamed files.
+    // A file cut short keeps what it has: its data is what remains, not what the header promised.
+    int64_t remaining = int64_t { reader.size() } - data_offset;
+    if (static_cast<int32_t>(size) > 0 && size > remaining)
+        data_size = static_cast<uint32_t>(std::max<int64_t>(remaining, 0));
     return true;
 }

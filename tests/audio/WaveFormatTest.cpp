@@ -115,7 +115,7 @@ std::vector<Case> cases()
     c.push_back({ "rate 10 MHz", riff({ fmt_chunk({ 1, 2, 10000000, 4, 16 }), data_chunk(400) }), none });
     c.push_back({ "chunk size stepping back onto itself", riff({ fmt_chunk({}), chunk("junk", 0xFFFFFFF8, 0), data_chunk(400) }), none });
     c.push_back({ "chunk beyond the file", riff({ fmt_chunk({}), chunk("junk", 0x7FFFFFFF, 4), data_chunk(400) }), none });
-    c.push_back({ "data beyond the file", riff({ fmt_chunk({}), data_chunk(40, 100000) }), none });
+    c.push_back({ "file cut short in its data", riff({ fmt_chunk({}), data_chunk(40, 100000) }), pcm });
     c.push_back({ "fmt size beyond the file", riff({ [] { Bytes b = fmt_chunk({}); b.data[4] = b.data[5] = b.data[6] = 0xFF; return b; }(), data_chunk(40) }), none });
     c.push_back({ "fmt not first", riff({ chunk("LIST", 4, 4), fmt_chunk({}), data_chunk(400) }), none });
     std::vector<uint8_t> rifx = riff({ fmt_chunk({}), data_chunk(400) });
@@ -152,6 +152,9 @@ TEST(WaveFormatTest, DataOffsetAndLengthFollowTheHeader)
     EXPECT_EQ(reader.length(), 400);
     std::wstring extended = write_device_file("b.wav", riff({ fmt_chunk({}, { 0, 0 }), data_chunk(400) }));
     EXPECT_EQ(FileReaderPCM(extended).wave_format().data_offset, 46u);
+    // A file cut short plays what it holds.
+    std::wstring cut = write_device_file("cut.wav", riff({ fmt_chunk({}), data_chunk(40, 100000) }));
+    EXPECT_EQ(FileReaderPCM(cut).length(), 40);
     // A streamed file's data size (0, or too large for an int) gives way to the file's size.
     for (uint32_t declared : { 0u, 0x80000000u }) {
         std::wstring path = write_device_file("c.wav", riff({ fmt_chunk({}), data_chunk(400, declared) }));
