@@ -17,8 +17,8 @@ class PacedBackend final : public WaveBackend {
 public:
     PacedBackend(WaveDevice& device, double speed)
         : device(device)
-        , speed(speed)
-        , thread([this] { run(); })
+        , frames_per_ms(device.format().nSamplesPerSec * speed / 1e3)
+        , thread([this, speed] { run(speed); })
     {
     }
 
@@ -32,62 +32,94 @@ public:
         thread.join();
     }
 
+    // The position moves with the clock between the rounds that take whole buffers.
+    size_t frames_played_ahead_locked() const override
+    {
+        if (!timing)
+            return 0;
+        const uint64_t now = device.is_paused_locked() ? device.paused_since_locked() : cehost::clock_ms();
+        return static_cast<size_t>(std::max(0.0, due_at(now)));
+    }
+
 private:
-    void run()
+    // Frames the clock says have played since the anchor and are not yet taken from the queue.
+    double due_at(uint64_t now_ms) const
+    {
+        return now_ms > anchor_ms ? (now_ms - anchor_ms) * frames_per_ms - consumed_since_anchor : 0;
+    }
+
+    void run(double speed)
     {
         const WAVEFORMATEX& format = device.format();
-        const double frames_per_ms = format.nSamplesPerSec * speed / 1e3;
-        const double round_frames = std::max(1.0, frames_per_ms * 100);
-        // Each round plays at most 100 ms of sound at real time, so completions are spread out.
+        // Each copy takes at most 100 ms of sound at real time, so the lock is let go in between.
         const size_t chunk_frames = std::max<size_t>(1, format.nSamplesPerSec / 10 * std::max(1.0, speed));
         std::vector<uint8_t> scratch(std::min<size_t>(chunk_frames, 1 << 20) * format.nBlockAlign);
         const size_t chunk_bytes = scratch.size() / format.nBlockAlign * format.nBlockAlign;
-
+        const double round_frames = std::max(1.0, frames_per_ms * 100);
         std::unique_lock guard(device.lock);
-        uint64_t seen_changes = ~uint64_t {};
-        uint64_t anchor_ms = 0;
-        double consumed_since_anchor = 0;
+
+        // Takes what the clock says is due at `now()`, a chunk at a time.
+        auto play_due = [&](auto now, bool before_pause) {
+            for (double due = due_at(now()); due >= 1 && device.has_queued_locked() && !closing; due = due_at(now())) {
+                const size_t bytes = std::min(chunk_bytes, static_cast<size_t>(due) * format.nBlockAlign);
+                const size_t done = before_pause ? device.consume_paused_locked(scratch.data(), bytes)
+                                                 : device.consume_locked(scratch.data(), bytes);
+                if (done == 0)
+                    break;
+                consumed_since_anchor += static_cast<double>(done / format.nBlockAlign);
+                // Let the worker refill and the GUI thread read the position between copies.
+                guard.unlock();
+                std::this_thread::yield();
+                guard.lock();
+            }
+        };
+
+        uint64_t seen_changes {};
         while (!closing) {
             if (device.is_paused_locked() || !device.has_queued_locked()) {
+                // What was due before the pause has been heard: the position stops where it was asked to.
+                if (timing && device.is_paused_locked())
+                    play_due([&] { return device.paused_since_locked(); }, true);
+                timing = false;
                 device.changed.wait(guard, [&] {
                     return closing || (!device.is_paused_locked() && device.has_queued_locked());
                 });
-                seen_changes = ~uint64_t {};
                 continue;
             }
-            if (seen_changes != device.change_count_locked()) {
-                // After an underrun, a pause or a reset, time counts afresh from when the sound
-                // became playable: no burst to catch up.
-                if (seen_changes == ~uint64_t {} || consumed_since_anchor == 0) {
-                    anchor_ms = device.playable_since_locked();
-                    consumed_since_anchor = 0;
-                }
-                seen_changes = device.change_count_locked();
+            // After an underrun, a pause or a reset, time counts afresh from when the sound became
+            // playable: no burst to catch up.
+            if (!timing || anchor_ms != device.playable_since_locked()
+                || (seen_changes != device.change_count_locked() && consumed_since_anchor == 0)) {
+                anchor_ms = device.playable_since_locked();
+                consumed_since_anchor = 0;
+                timing = true;
             }
-            const double due = (cehost::clock_ms() - anchor_ms) * frames_per_ms - consumed_since_anchor;
-            // Once everything due is played, the next round waits for 100 ms of the clock, so an
-            // output in real time wakes 10 times a second, not once per frame; the six queued
-            // buffers hold 1.2 s.
-            if (due < 1) {
+            seen_changes = device.change_count_locked();
+            const double due = due_at(cehost::clock_ms());
+            // Rounds end with buffers: in real time the null sink wakes once for each buffer it
+            // completes, and the worker once for its refill. A recording sink also ends a round
+            // after 100 ms of the clock, so its file keeps up with what is heard.
+            double left = std::max<double>(1, static_cast<double>(device.front_frames_left_locked()));
+            if (device.records_locked())
+                left = std::min(left, round_frames);
+            if (due < left) {
                 const uint64_t changes = device.change_count_locked();
-                const auto wait_ms = static_cast<uint64_t>(std::max(1.0, std::ceil((round_frames - due) / frames_per_ms)));
+                const auto wait_ms = static_cast<uint64_t>(std::max(1.0, std::ceil((left - due) / frames_per_ms)));
                 cehost::wait_for_clock(guard, device.changed, cehost::clock_ms() + wait_ms,
                                        [&] { return closing || device.change_count_locked() != changes; });
                 continue;
             }
-            const size_t bytes = std::min(chunk_bytes, static_cast<size_t>(due) * format.nBlockAlign);
-            const size_t done = device.consume_locked(scratch.data(), bytes);
-            consumed_since_anchor += static_cast<double>(done / format.nBlockAlign);
-            // Let the worker refill and the GUI thread read the position between rounds.
-            guard.unlock();
-            std::this_thread::yield();
-            guard.lock();
+            play_due([] { return cehost::clock_ms(); }, false);
         }
     }
 
     WaveDevice& device;
-    double speed {};
+    double frames_per_ms {};
     bool closing { false };
+    // Under the device's lock: whether the clock runs for the queue, from when, and what it took.
+    bool timing { false };
+    uint64_t anchor_ms {};
+    double consumed_since_anchor {};
     std::thread thread;
 };
 

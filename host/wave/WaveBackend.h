@@ -11,6 +11,9 @@ class WavRecorder;
 class WaveBackend {
 public:
     virtual ~WaveBackend() = default;
+    // Frames heard but not yet taken from the queue, with the device's lock held: a back end that
+    // takes whole buffers at once still reports a position that moves with the sound.
+    virtual size_t frames_played_ahead_locked() const { return 0; }
 };
 
 // Null when SDL cannot open a device for the format.

@@ -1,6 +1,7 @@
 #include "host/wave/WaveDevice.h"
 
 #include "host/kernel/HostClock.h"
+#include "host/wave/WaveBackend.h"
 #include "host/wave/WavRecorder.h"
 
 #include <algorithm>
@@ -30,15 +31,20 @@ MMRESULT WaveDevice::write(WAVEHDR* header)
     if (header->dwFlags & WHDR_INQUEUE)
         return WAVERR_STILLPLAYING;
     header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    if (queue.empty())
+    const bool was_empty = queue.empty();
+    if (was_empty)
         playable_since = cehost::clock_ms();
     queue.push_back(header);
     // A buffer with no whole frame completes as soon as it reaches the front.
     while (!queue.empty() && front_offset == 0
            && queue.front()->dwBufferLength < device_format.nBlockAlign)
         complete_front_locked();
-    ++changes;
-    changed.notify_all();
+    // Behind a queued buffer, nothing the back end waits for has changed: waking it for every
+    // refill would double the wake-ups of real-time playing.
+    if (was_empty) {
+        ++changes;
+        changed.notify_all();
+    }
     return MMSYSERR_NOERROR;
 }
 
@@ -51,11 +57,11 @@ void WaveDevice::complete_front_locked()
     post(MM_WOM_DONE, reinterpret_cast<LPARAM>(header));
 }
 
-size_t WaveDevice::consume_locked(uint8_t* out, size_t bytes)
+size_t WaveDevice::take_locked(uint8_t* out, size_t bytes)
 {
     const size_t frame = device_format.nBlockAlign;
     size_t done = 0;
-    while (!paused && !queue.empty() && bytes - done >= frame) {
+    while (!queue.empty() && bytes - done >= frame) {
         WAVEHDR* header = queue.front();
         // A trailing part frame of a buffer is never played.
         size_t usable = header->dwBufferLength / frame * frame;
@@ -70,11 +76,19 @@ size_t WaveDevice::consume_locked(uint8_t* out, size_t bytes)
         if (front_offset >= usable)
             complete_front_locked();
     }
-    while (!paused && !queue.empty() && queue.front()->dwBufferLength < frame)
+    while (!queue.empty() && queue.front()->dwBufferLength < frame)
         complete_front_locked();
     if (recorder && done)
         recorder->append(out, done);
     return done;
+}
+
+size_t WaveDevice::front_frames_left_locked() const
+{
+    if (queue.empty())
+        return 0;
+    const size_t frame = device_format.nBlockAlign;
+    return (queue.front()->dwBufferLength / frame * frame - front_offset) / frame;
 }
 
 void WaveDevice::apply_volume(uint8_t* bytes, size_t count) const
@@ -104,6 +118,8 @@ void WaveDevice::apply_volume(uint8_t* bytes, size_t count) const
 void WaveDevice::pause()
 {
     std::lock_guard guard(lock);
+    if (!paused)
+        paused_since = cehost::clock_ms();
     paused = true;
     ++changes;
     changed.notify_all();
@@ -138,7 +154,16 @@ bool WaveDevice::has_queued()
 DWORD WaveDevice::played_frames()
 {
     std::lock_guard guard(lock);
-    return static_cast<DWORD>(played);
+    size_t ahead = backend ? backend->frames_played_ahead_locked() : 0;
+    if (ahead > 0) {
+        // Never past the frames written.
+        size_t queued = 0;
+        const size_t frame = device_format.nBlockAlign;
+        for (const WAVEHDR* header : queue)
+            queued += header->dwBufferLength / frame;
+        ahead = std::min(ahead, queued - front_offset / frame);
+    }
+    return static_cast<DWORD>(played + ahead);
 }
 
 void WaveDevice::set_volume(DWORD volume)

@@ -13,6 +13,7 @@
 
 namespace host::wave {
 
+class WaveBackend;
 class WavRecorder;
 
 class WaveDevice {
@@ -33,20 +34,33 @@ public:
     DWORD volume();
     void post(UINT message, LPARAM lparam = 0);
 
+    // The back end whose position counts too; cleared (under `lock`) before the back end goes.
+    void set_backend_locked(WaveBackend* owner) { backend = owner; }
+
     // The back end's side, with `lock` held: copies up to `bytes` bytes (whole frames) of queued
     // sound into `out` after the volume and completes the buffers it finishes. Nothing while paused.
-    size_t consume_locked(uint8_t* out, size_t bytes);
+    size_t consume_locked(uint8_t* out, size_t bytes) { return paused ? 0 : take_locked(out, bytes); }
+    // The same while paused: for the sound a paced back end owes from before the pause.
+    size_t consume_paused_locked(uint8_t* out, size_t bytes) { return take_locked(out, bytes); }
     bool is_paused_locked() const { return paused; }
+    bool records_locked() const { return recorder != nullptr; }
     bool has_queued_locked() const { return !queue.empty(); }
-    // Bumped by every write, pause, restart and reset, so that a back end sees the queue change.
+    // Frames still to play before the front buffer completes; 0 when nothing is queued.
+    size_t front_frames_left_locked() const;
+    // Bumped by a write to an empty queue, a pause, a restart and a reset: whatever changes when a
+    // back end's next sound is due. A write behind queued buffers does not, so a back end waiting
+    // for the front buffer to end is not woken for it.
     uint64_t change_count_locked() const { return changes; }
     // The host clock when sound last became playable: a write to an empty queue, or a restart.
     uint64_t playable_since_locked() const { return playable_since; }
+    // The host clock when the device was paused.
+    uint64_t paused_since_locked() const { return paused_since; }
 
     std::mutex lock;
     std::condition_variable changed;
 
 private:
+    size_t take_locked(uint8_t* out, size_t bytes);
     void complete_front_locked();
     void apply_volume(uint8_t* bytes, size_t count) const;
 
@@ -54,6 +68,7 @@ private:
     WAVEFORMATEX device_format {};
     DWORD thread_id {};
     WavRecorder* recorder {};
+    WaveBackend* backend {};
     std::deque<WAVEHDR*> queue;
     size_t front_offset {};
     uint64_t played {};
@@ -61,6 +76,7 @@ private:
     DWORD current_volume { 0xFFFFFFFF };
     uint64_t changes {};
     uint64_t playable_since {};
+    uint64_t paused_since {};
 };
 
 }

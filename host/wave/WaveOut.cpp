@@ -102,6 +102,10 @@ MMRESULT waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWOR
     entry->backend = open_backend(*entry->device, settings);
     if (!entry->backend)
         return MMSYSERR_NODRIVER;
+    {
+        std::lock_guard guard(entry->device->lock);
+        entry->device->set_backend_locked(entry->backend.get());
+    }
     if (wav)
         wav->note_format(pwfx->nChannels, pwfx->wBitsPerSample, static_cast<int>(pwfx->nSamplesPerSec));
     {
@@ -123,6 +127,10 @@ MMRESULT waveOutClose(HWAVEOUT hwo)
     {
         std::lock_guard guard(table_lock);
         table.erase(reinterpret_cast<uintptr_t>(hwo));
+    }
+    {
+        std::lock_guard guard(entry->device->lock);
+        entry->device->set_backend_locked(nullptr);
     }
     entry->backend.reset();
     entry->device->post(MM_WOM_CLOSE);
