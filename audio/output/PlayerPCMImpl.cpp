@@ -1,5 +1,6 @@
 #include "audio/output/PlayerPCMImpl.h"
 
+#include "audio/LittleEndian.h"
 #include "audio/output/PlayerPCM.h"
 
 #include <algorithm>
@@ -297,6 +298,37 @@ void PlayerPCMImpl::apply_volume()
     waveOutSetVolume(device, n | n << 16);
 }
 
+namespace {
+
+// The largest |x - bias| of `count` samples, each `stride` bytes after the last.
+template <int Bits>
+inline int peak_of(const uint8_t* p, int count, int stride)
+{
+    int peak = 0;
+    for (int i = 0; i < count; ++i, p += stride) {
+        const int x = Bits == 16 ? read_s16le(p) : *p - 128;
+        peak = std::max(peak, x < 0 ? -x : x);
+    }
+    return peak;
+}
+
+// Every completed buffer is measured: the usual layouts (mono, stereo) get a constant stride, for
+// which the compiler vectorises the loop.
+template <int Bits>
+int peak_of_channel(const uint8_t* p, int count, int stride)
+{
+    switch (stride) {
+    case Bits / 8:
+        return peak_of<Bits>(p, count, Bits / 8);
+    case Bits / 4:
+        return peak_of<Bits>(p, count, Bits / 4);
+    default:
+        return peak_of<Bits>(p, count, stride);
+    }
+}
+
+}
+
 void PlayerPCMImpl::measure_levels(const WAVEHDR* header)
 {
     peaks[0] = peaks[1] = 0;
@@ -307,18 +339,10 @@ void PlayerPCMImpl::measure_levels(const WAVEHDR* header)
     const auto* bytes = reinterpret_cast<const uint8_t*>(header->lpData);
     const int channels = std::min(device_channels, 2);
     for (int c = 0; c < channels; ++c) {
-        int peak = 0;
-        if (device_bits == 16) {
-            for (int f = 0; f < frames; ++f) {
-                const uint8_t* p = bytes + f * frame_bytes + 2 * c;
-                peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(p[0] | p[1] << 8))));
-            }
-            peaks[c] = peak / 32768.0;
-        } else if (device_bits == 8) {
-            for (int f = 0; f < frames; ++f)
-                peak = std::max(peak, std::abs(bytes[f * frame_bytes + c] - 128));
-            peaks[c] = peak / 128.0;
-        }
+        if (device_bits == 16)
+            peaks[c] = peak_of_channel<16>(bytes + 2 * c, frames, frame_bytes) / 32768.0;
+        else if (device_bits == 8)
+            peaks[c] = peak_of_channel<8>(bytes + c, frames, frame_bytes) / 128.0;
     }
     if (device_channels == 1)
         peaks[1] = peaks[0];
