@@ -2,10 +2,13 @@
 //
 // For each coding, decodes the same file through our pipeline (track output, then the equalizer at
 // gain 0, as the player pulls it) and through a plain loop over the library alone (with the same
-// sample conversion), alternating runs and keeping the fastest of each, and prints their ratio. Then the equalizer's cost per second of
+// sample conversion), alternating runs and keeping the fastest of each, and prints their ratio.
+// Throughput is timed from an opened track and an opened file; the opens (create_track tries the
+// readers in turn) are timed apart and printed beside it. Then the equalizer's cost per second of
 // sound, and the CPU time of playing in real time through PlayerPCM on the null sink against the
-// plain decode of the same file. FOLDER holds the files scripts/run-benchmarks makes; it becomes the
-// device root.
+// plain decode of the same file, both at once and paced in the device's 200 ms steps (a loop that
+// sleeps between steps costs more on its own), and of PlayerPCM alone on sound decoded beforehand.
+// FOLDER holds the files scripts/run-benchmarks makes; it becomes the device root.
 #include "audio/Equalizer.h"
 #include "audio/decoders/PackPCM.h"
 #include "audio/readers/FileReaderMPC.h"
@@ -41,6 +44,11 @@ double cpu_seconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// Set by each run once its file is open: what comes before is the open, what comes after the decode.
+double opened_at;
+
+void opened() { opened_at = cpu_seconds(); }
 
 double wall_seconds()
 {
@@ -81,6 +89,7 @@ int64_t ours(const std::string& name)
         return -1;
     Equalizer eq;
     connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+    opened();
     int64_t frames = 0;
     for (;;) {
         PCMBlock block;
@@ -99,6 +108,7 @@ int64_t plain_pcm(const std::string& name)
     std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
     if (!file)
         return -1;
+    opened();
     std::vector<unsigned char> chunk(16384 * 4);
     int64_t bytes = -44;
     size_t got = 0;
@@ -110,8 +120,10 @@ int64_t plain_pcm(const std::string& name)
     return bytes / 4;
 }
 
-int64_t plain_mp3(const std::string& name)
+// With a step, sleeps that long after each step's worth of sound, as a player in real time decodes.
+int64_t plain_mp3(const std::string& name, int step_ms = 0)
 {
+    opened();
     std::vector<unsigned char> file = read_file(name);
     mad_stream stream;
     mad_frame frame;
@@ -122,6 +134,7 @@ int64_t plain_mp3(const std::string& name)
     mad_stream_buffer(&stream, file.data(), file.size());
     std::vector<int16_t> out(1152 * 2);
     int64_t frames = 0;
+    int64_t next_step = 0;
     for (;;) {
         if (mad_frame_decode(&frame, &stream) == -1) {
             if (MAD_RECOVERABLE(stream.error))
@@ -135,6 +148,10 @@ int64_t plain_mp3(const std::string& name)
         pack_pcm(reinterpret_cast<uint8_t*>(out.data()), n, synth.pcm.samples[0], c == 2 ? synth.pcm.samples[1] : nullptr, 16);
         consume(out.data(), static_cast<size_t>(n * c) * 2);
         frames += n;
+        if (step_ms > 0 && frames >= next_step) {
+            next_step += int64_t { synth.pcm.samplerate } * step_ms / 1000;
+            std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+        }
     }
     mad_synth_finish(&synth);
     mad_frame_finish(&frame);
@@ -148,6 +165,7 @@ int64_t plain_vorbis(const std::string& name)
     OggVorbis_File vf;
     if (!file || ov_open(file, &vf, nullptr, 0) < 0)
         return -1;
+    opened();
     const int channels = ov_info(&vf, -1)->channels;
     char buffer[8192 * 4];
     int section = 0;
@@ -171,6 +189,7 @@ int64_t plain_mpc(const std::string& name)
         return -1;
     mpc_streaminfo info;
     mpc_demux_get_info(demux, &info);
+    opened();
     std::vector<MPC_SAMPLE_FORMAT> samples(MPC_DECODER_BUFFER_LENGTH);
     std::vector<int16_t> out(MPC_DECODER_BUFFER_LENGTH);
     int64_t frames = 0;
@@ -192,6 +211,7 @@ int64_t plain_mpc(const std::string& name)
 
 int64_t plain_gsm(const std::string& name)
 {
+    opened();
     std::vector<unsigned char> file = read_file(name);
     // sox writes the data chunk at 60: fmt of 20 bytes, then fact.
     const size_t start = 60;
@@ -214,6 +234,7 @@ int64_t plain_gsm(const std::string& name)
 
 struct Timing {
     double seconds { 1e30 };
+    double open_seconds { 1e30 };
     int64_t frames { 0 };
 };
 
@@ -222,8 +243,10 @@ Timing best(const std::function<int64_t()>& run, int rounds)
     Timing t;
     for (int i = 0; i < rounds; ++i) {
         const double start = cpu_seconds();
+        opened_at = start;
         t.frames = run();
-        t.seconds = std::min(t.seconds, cpu_seconds() - start);
+        t.seconds = std::min(t.seconds, cpu_seconds() - opened_at);
+        t.open_seconds = std::min(t.open_seconds, opened_at - start);
     }
     return t;
 }
@@ -237,36 +260,64 @@ void compare(const char* coding, const std::string& name, int rate, const std::f
         Timing y = best([&] { return plain(name); }, 1);
         a.seconds = std::min(a.seconds, x.seconds);
         b.seconds = std::min(b.seconds, y.seconds);
+        a.open_seconds = std::min(a.open_seconds, x.open_seconds);
+        b.open_seconds = std::min(b.open_seconds, y.open_seconds);
         a.frames = x.frames;
         b.frames = y.frames;
     }
     const double sound = static_cast<double>(a.frames) / rate;
-    std::printf("%-8s %10.1f %10.1f %8.3f   (%lld / %lld frames)\n", coding, sound / a.seconds, sound / b.seconds,
-                a.seconds / b.seconds, static_cast<long long>(a.frames), static_cast<long long>(b.frames));
+    std::printf("%-8s %10.1f %10.1f %8.3f %9.3f %9.3f   (%lld / %lld frames)\n", coding, sound / a.seconds,
+                sound / b.seconds, a.seconds / b.seconds, a.open_seconds * 1e3, b.open_seconds * 1e3,
+                static_cast<long long>(a.frames), static_cast<long long>(b.frames));
+}
+
+// Hands out blocks decoded beforehand.
+struct Replay : DataSource<PCMBlock> {
+    std::vector<PCMBlock>* blocks {};
+    size_t next {};
+    void pull(PCMBlock& out, int) override { out = next < blocks->size() ? (*blocks)[next++] : PCMBlock {}; }
+};
+
+std::vector<PCMBlock> decode_all(const std::string& name)
+{
+    std::unique_ptr<Track> track = create_track(L"\\" + std::wstring(name.begin(), name.end()));
+    std::vector<PCMBlock> blocks;
+    for (; track;) {
+        PCMBlock block;
+        track->output()->pull(block, 16384);
+        if (block.empty())
+            break;
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// CPU time of playing `upstream` in real time through PlayerPCM on the null sink.
+double play_cpu_seconds(DataSource<PCMBlock>* upstream, double sound_seconds)
+{
+    PlayerPCM player;
+    connect_nodes(upstream, static_cast<DataSink<PCMBlock>*>(&player));
+    const double start = cpu_seconds();
+    const double wall = wall_seconds();
+    player.play();
+    // This thread's own waking is no part of the playing: it sleeps through the sound, then looks often.
+    std::this_thread::sleep_for(std::chrono::duration<double>(sound_seconds));
+    while (!player.is_finished() && wall_seconds() - wall < sound_seconds + 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double played = cpu_seconds() - start;
+    connect_nodes<PCMBlock>(upstream, nullptr);
+    return played;
 }
 
 void equalizer_cost(const std::string& name)
 {
-    std::wstring path = L"\\" + std::wstring(name.begin(), name.end());
     auto run = [&](double gain) {
-        std::unique_ptr<Track> track = create_track(path);
-        // Decode once into memory, so only the equalizer is timed.
-        std::vector<PCMBlock> blocks;
-        for (; track;) {
-            PCMBlock block;
-            track->output()->pull(block, 16384);
-            if (block.empty())
-                break;
-            blocks.push_back(block);
-        }
+        // Decoded once into memory, so only the equalizer is timed.
+        std::vector<PCMBlock> blocks = decode_all(name);
         Equalizer eq;
         eq.set_frequency(1000);
         eq.set_amplitude(gain);
-        struct Replay : DataSource<PCMBlock> {
-            std::vector<PCMBlock>* blocks;
-            size_t next {};
-            void pull(PCMBlock& out, int) override { out = next < blocks->size() ? (*blocks)[next++] : PCMBlock {}; }
-        } replay;
+        Replay replay;
         replay.blocks = &blocks;
         connect_nodes(static_cast<DataSource<PCMBlock>*>(&replay), static_cast<DataSink<PCMBlock>*>(&eq));
         int64_t frames = 0;
@@ -294,7 +345,7 @@ void equalizer_cost(const std::string& name)
                 off * 1e3);
 }
 
-void playback_cost(const std::string& name, double seconds)
+void playback_cost(const std::string& name)
 {
     setenv("CEHOST_AUDIO", "null", 1);
     setenv("CEHOST_AUDIO_SPEED", "1", 1);
@@ -302,25 +353,37 @@ void playback_cost(const std::string& name, double seconds)
     std::unique_ptr<Track> track = create_track(path);
     if (!track)
         return;
-    const double plain_start = cpu_seconds();
-    const int64_t plain_frames = plain_mp3(name);
-    const double plain = cpu_seconds() - plain_start;
+    // The median of a few plain decodes: one alone varies by a third on a shared machine.
+    std::vector<double> plains;
+    int64_t plain_frames = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double plain_start = cpu_seconds();
+        plain_frames = plain_mp3(name);
+        plains.push_back(cpu_seconds() - plain_start);
+    }
+    std::sort(plains.begin(), plains.end());
+    const double plain = plains[plains.size() / 2];
 
-    PlayerPCM player;
     Equalizer eq;
     connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
-    connect_nodes(static_cast<DataSource<PCMBlock>*>(&eq), static_cast<DataSink<PCMBlock>*>(&player));
-    const double start = cpu_seconds();
-    const double wall = wall_seconds();
-    player.play();
-    while (!player.is_finished() && wall_seconds() - wall < seconds + 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double played = cpu_seconds() - start;
-    std::printf("\nreal-time play of %.1f s of MP3 through PlayerPCM (null sink): %.3f s CPU; plain decode of the "
-                "same %.1f s: %.3f s CPU; ratio %.2f\n",
-                wall_seconds() - wall, played, plain_frames / 44100.0, plain, played / plain);
-    connect_nodes<PCMBlock>(static_cast<DataSource<PCMBlock>*>(&eq), nullptr);
+    const double sound = plain_frames / 44100.0;
+    const double played = play_cpu_seconds(&eq, sound);
     connect_nodes<PCMBlock>(track->output(), nullptr);
+    // The output alone: the same sound decoded beforehand.
+    std::vector<PCMBlock> blocks = decode_all(name);
+    Replay replay;
+    replay.blocks = &blocks;
+    const double output_only = play_cpu_seconds(&replay, sound);
+    // The plain loop decoding in the device's 200 ms steps: what pacing alone costs this machine
+    // (caches and clock speed lost while it sleeps), with none of our code.
+    const double stepped_start = cpu_seconds();
+    plain_mp3(name, 200);
+    const double stepped = cpu_seconds() - stepped_start;
+    std::printf("\nreal-time play of %.1f s of MP3 through PlayerPCM (null sink): %.3f s CPU\n"
+                "  plain decode of the same %.1f s at once (median of 5): %.3f s CPU; ratio %.2f\n"
+                "  plain decode of the same %.1f s in 200 ms steps, paced: %.3f s CPU; ratio %.2f\n"
+                "  PlayerPCM alone, playing the same sound decoded beforehand: %.3f s CPU\n",
+                sound, played, sound, plain, played / plain, sound, stepped, played / stepped, output_only);
 }
 
 }
@@ -334,17 +397,17 @@ int main(int argc, char** argv)
     folder = argv[1];
     setenv("CEHOST_ROOT", folder.c_str(), 1);
     const double play_seconds = argc > 2 ? std::atof(argv[2]) : 10;
-    std::printf("%-8s %10s %10s %8s\n", "coding", "ours x rt", "plain x rt", "ratio");
+    std::printf("%-8s %10s %10s %8s %9s %9s\n", "coding", "ours x rt", "plain x rt", "ratio", "open ms", "plain ms");
     compare("PCM", "long.wav", 44100, plain_pcm);
     compare("GSM", "long_gsm.wav", 8000, plain_gsm);
-    compare("MP3", "long.mp3", 44100, plain_mp3);
+    compare("MP3", "long.mp3", 44100, [](const std::string& name) { return plain_mp3(name); });
     compare("Vorbis", "long.ogg", 44100, plain_vorbis);
     compare("MPC", "long.mpc", 44100, plain_mpc);
     Timing adpcm = best([] { return ours("long_adpcm.wav"); }, 5);
-    std::printf("ADPCM    %10.1f %10s %8s   (own decoder, no library to compare)\n",
-                adpcm.frames / 44100.0 / adpcm.seconds, "-", "-");
+    std::printf("ADPCM    %10.1f %10s %8s %9.3f %9s   (own decoder, no library to compare)\n",
+                adpcm.frames / 44100.0 / adpcm.seconds, "-", "-", adpcm.open_seconds * 1e3, "-");
     equalizer_cost("long.wav");
     if (play_seconds > 0)
-        playback_cost("play.mp3", play_seconds);
+        playback_cost("play.mp3");
     return 0;
 }
