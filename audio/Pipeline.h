@@ -62,8 +62,9 @@ void DataSource<Block>::forward(const Block& block)
     if (!sink)
         return;
     ScopedLock guard(sink->lock());
-    if (DataSink<Block>* current = downstream.load())
-        current->on_data(block);
+    // Only the sink whose lock is held takes the block: one linked in the meantime is not locked.
+    if (downstream.load() == sink)
+        sink->on_data(block);
 }
 
 // Links source to sink; a null sink only unlinks the source. The sink's previous upstream is not
