@@ -51,7 +51,8 @@ private:
     void run(double speed)
     {
         const WAVEFORMATEX& format = device.format();
-        // Each copy takes at most 100 ms of sound at real time, so the lock is let go in between.
+        // A recording sink copies at most 100 ms of sound at real time at once, letting the lock go
+        // in between.
         const size_t chunk_frames = std::max<size_t>(1, format.nSamplesPerSec / 10 * std::max(1.0, speed));
         std::vector<uint8_t> scratch(std::min<size_t>(chunk_frames, 1 << 20) * format.nBlockAlign);
         const size_t chunk_bytes = scratch.size() / format.nBlockAlign * format.nBlockAlign;
@@ -61,9 +62,12 @@ private:
         // Takes what the clock says is due at `now()`, a chunk at a time.
         auto play_due = [&](auto now, bool before_pause) {
             for (double due = due_at(now()); due >= 1 && device.has_queued_locked() && !closing; due = due_at(now())) {
-                const size_t bytes = std::min(chunk_bytes, static_cast<size_t>(due) * format.nBlockAlign);
-                const size_t done = before_pause ? device.consume_paused_locked(scratch.data(), bytes)
-                                                 : device.consume_locked(scratch.data(), bytes);
+                // Only a recording sink needs the samples; the null sink completes buffers uncopied.
+                uint8_t* out = device.records_locked() ? scratch.data() : nullptr;
+                const size_t due_bytes = static_cast<size_t>(due) * format.nBlockAlign;
+                const size_t bytes = out ? std::min(chunk_bytes, due_bytes) : due_bytes;
+                const size_t done = before_pause ? device.consume_paused_locked(out, bytes)
+                                                 : device.consume_locked(out, bytes);
                 if (done == 0)
                     break;
                 consumed_since_anchor += static_cast<double>(done / format.nBlockAlign);

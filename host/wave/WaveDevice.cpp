@@ -66,7 +66,7 @@ size_t WaveDevice::take_locked(uint8_t* out, size_t bytes)
         // A trailing part frame of a buffer is never played.
         size_t usable = header->dwBufferLength / frame * frame;
         size_t take = std::min(usable - front_offset, (bytes - done) / frame * frame);
-        if (take > 0) {
+        if (take > 0 && out) {
             std::memcpy(out + done, header->lpData + front_offset, take);
             apply_volume(out + done, take);
         }
@@ -78,7 +78,7 @@ size_t WaveDevice::take_locked(uint8_t* out, size_t bytes)
     }
     while (!queue.empty() && queue.front()->dwBufferLength < frame)
         complete_front_locked();
-    if (recorder && done)
+    if (recorder && out && done)
         recorder->append(out, done);
     return done;
 }

@@ -39,6 +39,7 @@ public:
 
     // The back end's side, with `lock` held: copies up to `bytes` bytes (whole frames) of queued
     // sound into `out` after the volume and completes the buffers it finishes. Nothing while paused.
+    // A null `out` plays the sound unheard: nothing is copied, and nothing recorded.
     size_t consume_locked(uint8_t* out, size_t bytes) { return paused ? 0 : take_locked(out, bytes); }
     // The same while paused: for the sound a paced back end owes from before the pause.
     size_t consume_paused_locked(uint8_t* out, size_t bytes) { return take_locked(out, bytes); }
