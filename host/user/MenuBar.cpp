@@ -4,6 +4,7 @@
 
 #include "host/user/DeviceProfile.h"
 #include "host/user/HostMessages.h"
+#include "host/user/ShellDrawing.h"
 #include "host/user/ShellState.h"
 #include "host/user/SystemClasses.h"
 #include "host/user/WindowOperations.h"
@@ -76,13 +77,6 @@ std::vector<RECT> layout(HWND bar, const MenuBarState& state)
     }
     ReleaseDC(bar, dc);
     return rects;
-}
-
-void fill(HDC dc, RECT r, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
 }
 
 void draw_image(HDC dc, const MenuBarState& state, int image, int x, int y)

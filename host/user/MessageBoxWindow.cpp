@@ -5,6 +5,7 @@
 #include "host/user/ModalLoop.h"
 #include "host/user/Responders.h"
 #include "host/user/Screen.h"
+#include "host/user/ShellDrawing.h"
 #include "host/user/SystemClasses.h"
 #include "host/user/WindowManager.h"
 
@@ -41,23 +42,13 @@ BoxState* box_of(HWND hwnd)
     return window ? static_cast<BoxState*>(window->class_state.get()) : nullptr;
 }
 
-void fill(HDC dc, RECT r, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 void paint(HWND hwnd, BoxState& box)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    fill(dc, client, RGB(0, 0, 0));
-    RECT inner = client;
-    InflateRect(&inner, -1, -1);
-    fill(dc, inner, RGB(255, 255, 255));
+    paint_framed_box(dc, client);
     RECT caption { 1, 1, client.right - 1, box.caption_height };
     fill(dc, caption, RGB(16, 42, 106));
     SetBkMode(dc, TRANSPARENT);

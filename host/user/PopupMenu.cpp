@@ -5,6 +5,7 @@
 #include "host/user/ModalLoop.h"
 #include "host/user/Responders.h"
 #include "host/user/Screen.h"
+#include "host/user/ShellDrawing.h"
 #include "host/user/SystemClasses.h"
 #include "host/user/WindowManager.h"
 
@@ -81,23 +82,13 @@ int entry_at(HMENU menu, const Tracking& t, int y)
     return -1;
 }
 
-void fill(HDC dc, RECT r, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 void paint(HWND hwnd, Tracking& t)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    fill(dc, client, RGB(0, 0, 0));
-    RECT inner = client;
-    InflateRect(&inner, -1, -1);
-    fill(dc, inner, RGB(255, 255, 255));
+    paint_framed_box(dc, client);
     SetBkMode(dc, TRANSPARENT);
     int top = 1, index = 0;
     for (auto& entry : entries_of(t.levels.back())) {
