@@ -4,80 +4,37 @@
 #include "base/Text.h"
 
 #include <pugixml.hpp>
+#include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// The back end keeps text as UTF-8; ours is UTF-16 code units. Pairs are joined, and a lone
-// surrogate, which has no UTF-8 form, becomes U+FFFD.
+// The back end keeps text as UTF-8; ours is UTF-16 code units. The platform's UTF-8 code page
+// joins pairs, and turns a lone surrogate or a bad byte sequence into U+FFFD.
 std::string utf16_to_utf8(const std::wstring& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = uint32_t(text[i]) & 0xFFFF;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-            uint32_t low = uint32_t(text[i + 1]) & 0xFFFF;
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    if (text.empty())
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(std::max(n, 0)), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
-// A bad sequence becomes U+FFFD; characters beyond the basic plane become surrogate pairs.
 std::wstring utf8_to_utf16(const char* text)
 {
-    std::wstring out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t c = *p;
-        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0) {
-            out += wchar_t(0xFFFD);
-            ++p;
-            continue;
-        }
-        if (more > 0)
-            c &= 0x3Fu >> more;
-        int i = 1;
-        for (; i <= more && (p[i] & 0xC0) == 0x80; ++i)
-            c = (c << 6) | (p[i] & 0x3F);
-        if (i <= more || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            out += wchar_t(0xFFFD);
-            p += i;
-            continue;
-        }
-        p += more + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += wchar_t(0xD800 + (c >> 10));
-            out += wchar_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += wchar_t(c);
-        }
-    }
+    int length = int(std::strlen(text));
+    if (length == 0)
+        return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+    std::wstring out(size_t(std::max(n, 0)), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text, length, out.data(), n);
     return out;
 }
 
