@@ -171,7 +171,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     auto& manager = wm();
     std::unique_lock held(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window) {
         held.unlock();
         return send_to_other_process(hWnd, Msg, wParam, lParam);

@@ -40,7 +40,7 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window)
         return FALSE;
     auto removed = std::erase_if(window->timers, [&](const WindowTimer& t) { return t.id == uIDEvent; });

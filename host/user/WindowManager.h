@@ -19,6 +19,9 @@ public:
     // The calling thread's queue, made on first use.
     MessageQueue& own_queue();
     MessageQueue* queue_of(DWORD thread_id);
+    // A window is still a window inside its own WM_DESTROY and WM_NCDESTROY, as on the device: its
+    // longs, parent, timers and messages still work there. `find_live` leaves out windows being
+    // destroyed, for what they no longer take part in (input, painting, activation, new timers).
     Window* find(HWND hwnd);
     Window* find_live(HWND hwnd);
     HWND top_level_of(HWND hwnd);

@@ -342,7 +342,7 @@ BOOL IsWindow(HWND hWnd)
     {
         auto& manager = wm();
         std::lock_guard guard(manager.lock);
-        if (manager.find_live(hWnd))
+        if (manager.find(hWnd))
             return TRUE;
     }
     return SessionChannel::instance().window_exists(hWnd);
@@ -473,7 +473,7 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window || !lpRect)
         return FALSE;
     POINT origin = screen_origin(manager, *window);
@@ -485,7 +485,7 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window || !lpRect)
         return FALSE;
     // No window of the device's kinds has a frame here: the client area is the whole window.
@@ -524,7 +524,7 @@ HWND GetParent(HWND hWnd)
     {
         auto& manager = wm();
         std::lock_guard guard(manager.lock);
-        if (Window* window = manager.find_live(hWnd)) {
+        if (Window* window = manager.find(hWnd)) {
             if (window->is_child())
                 return window->parent;
             return (window->style & WS_POPUP) ? window->owner : nullptr;
@@ -562,7 +562,7 @@ HWND GetWindow(HWND hWnd, UINT uCmd)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window)
         return nullptr;
     if (uCmd == GW_OWNER)
@@ -694,7 +694,7 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
     {
         auto& manager = wm();
         std::lock_guard guard(manager.lock);
-        if (Window* window = manager.find_live(hWnd))
+        if (Window* window = manager.find(hWnd))
             name = window->window_class->name;
         else
             name.clear();
@@ -758,7 +758,7 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -788,7 +788,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -854,7 +854,7 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
 {
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
-    Window* window = manager.find_live(hWnd);
+    Window* window = manager.find(hWnd);
     if (!window)
         return 0;
     if (lpdwProcessId)

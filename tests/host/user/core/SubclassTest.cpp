@@ -71,4 +71,57 @@ TEST(Subclassing, ThirtyTwoBitLongsRefusePointersButKeepTheOtherValues)
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_USERDATA), LONG_PTR(0x1234567890));
 }
 
+
+struct InsideDestroy {
+    bool is_window { false };
+    HWND parent {};
+    LONG_PTR user_data {};
+    BOOL timer_killed { FALSE };
+    LONG_PTR replaced {};
+    LRESULT answered {};
+};
+InsideDestroy inside_destroy;
+WNDPROC hooked_previous = nullptr;
+
+// A hook that takes itself out when its window goes, as a subscriber chain must.
+LRESULT CALLBACK unhooking_hook(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_USER + 9)
+        return 5;
+    if (m == WM_DESTROY) {
+        inside_destroy.is_window = IsWindow(h);
+        inside_destroy.parent = GetParent(h);
+        inside_destroy.user_data = GetWindowLongPtrW(h, GWL_USERDATA);
+        inside_destroy.timer_killed = KillTimer(h, 7);
+        inside_destroy.answered = SendMessageW(h, WM_USER + 9, 0, 0);
+        inside_destroy.replaced = SetWindowLongPtrW(h, GWL_WNDPROC, LONG_PTR(hooked_previous));
+    }
+    return CallWindowProcW(hooked_previous, h, m, w, l);
+}
+
+TEST(Subclassing, AWindowIsStillAWindowInsideItsOwnDestroy)
+{
+    HWND parent = make_window();
+    HWND child = make_window(WS_CHILD | WS_VISIBLE, parent, { 0, 0, 50, 50 });
+    SetWindowLongPtrW(child, GWL_USERDATA, 42);
+    SetTimer(child, 7, 100, nullptr);
+    hooked_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(child, GWL_WNDPROC, LONG_PTR(unhooking_hook)));
+    inside_destroy = {};
+    seen().clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    EXPECT_TRUE(inside_destroy.is_window);
+    EXPECT_EQ(inside_destroy.parent, parent);
+    EXPECT_EQ(inside_destroy.user_data, 42);
+    EXPECT_TRUE(inside_destroy.timer_killed);
+    EXPECT_EQ(inside_destroy.answered, 5) << "the window still answers what it sends itself";
+    EXPECT_EQ(inside_destroy.replaced, LONG_PTR(unhooking_hook));
+    bool class_procedure_saw_the_end = false;
+    for (auto& s : seen_of(WM_NCDESTROY))
+        class_procedure_saw_the_end |= s.hwnd == child;
+    EXPECT_TRUE(class_procedure_saw_the_end) << "the procedure put back inside WM_DESTROY gets WM_NCDESTROY";
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetWindowLongPtrW(child, GWL_USERDATA), 0);
+    EXPECT_FALSE(KillTimer(child, 7));
+}
+
 }
