@@ -16,6 +16,10 @@ bool decode_bmp(const uint8_t* data, size_t size, int max_width, int max_height,
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &channels))
         return false;
+    // A top-down BMP stores its height negative, and the header query passes it through as read;
+    // the decoder itself flips by the sign, so only the size checks need the magnitude.
+    if (h < 0 && h != INT_MIN)
+        h = -h;
     if (w <= 0 || h <= 0 || w > max_width || h > max_height || w > max_image_side || h > max_image_side ||
         int64_t(w) * h > max_image_pixels)
         return false;

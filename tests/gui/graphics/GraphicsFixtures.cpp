@@ -105,6 +105,56 @@ Bytes solid_bmp(uint32_t rgb)
     return out;
 }
 
+Bytes bmp_file(int bits, int width, int height, bool top_down, const ColourAt& colour)
+{
+    std::vector<uint32_t> palette;
+    if (bits == 8) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (std::find(palette.begin(), palette.end(), colour(x, y)) == palette.end())
+                    palette.push_back(colour(x, y));
+            }
+        }
+    }
+    const uint32_t stride = (uint32_t(bits * width) + 31) / 32 * 4;
+    const uint32_t pixels_at = 14 + 40 + 4 * uint32_t(palette.size());
+    Bytes out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    put('B' | 'M' << 8, 2);
+    put(pixels_at + stride * uint32_t(height), 4);
+    put(0, 4);
+    put(pixels_at, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(top_down ? -height : height), 4);
+    put(1, 2);
+    put(uint32_t(bits), 2);
+    put(0, 4); // BI_RGB
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    put(uint32_t(palette.size()), 4);
+    put(0, 4);
+    for (uint32_t rgb : palette)
+        put(rgb, 4); // blue, green, red, 0: the little-endian 0x00RRGGBB
+    for (int row = 0; row < height; ++row) {
+        const int y = top_down ? row : height - 1 - row;
+        const size_t start = out.size();
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = colour(x, y);
+            if (bits == 8)
+                put(uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin()), 1);
+            else
+                put(c, 3);
+        }
+        out.resize(start + stride, 0);
+    }
+    return out;
+}
+
 // The one pixel is entry 0 of a two-colour global palette.
 Bytes solid_gif(uint32_t rgb)
 {

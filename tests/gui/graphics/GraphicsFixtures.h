@@ -53,6 +53,9 @@ Bytes zip_archive(const std::vector<ZipEntry>& entries);
 // Pictures of one colour as the image decompressor reads them: a 2 x 2 24-bit BMP, a 1 x 1 GIF
 // and a JPEG (lossy, so its colour is only close).
 Bytes solid_bmp(uint32_t rgb);
+// An uncompressed BMP of 8 bits (a palette of the colours used) or 24 bits, with its rows stored
+// bottom-up (positive height) or top-down (negative height).
+Bytes bmp_file(int bits, int width, int height, bool top_down, const ColourAt& colour);
 Bytes solid_gif(uint32_t rgb);
 Bytes solid_jpeg(int width, int height, uint32_t rgb);
 

@@ -281,6 +281,53 @@ TEST(Picture, SearchesTheArchiveThenTheFolderInItsOrder)
     }
 }
 
+TEST(Picture, LoadsBmpFilesOfEitherRowOrderFromTheFolderAndTheArchive)
+{
+    // Every pixel differs, so a flipped or shifted row shows; width 3 pads the rows of both depths.
+    const int width = 3, height = 2;
+    auto colour = [](int x, int y) { return uint32_t(0x204080 + 0x300000 * x + 0x000030 * y); };
+    struct Case {
+        const char* name;
+        int bits;
+        bool top_down;
+        bool zipped;
+    } cases[] = {
+        { "bottom_up_8", 8, false, false },
+        { "top_down_8", 8, true, false },
+        { "bottom_up_24", 24, false, false },
+        { "top_down_24", 24, true, false },
+        { "zipped_bottom_up_8", 8, false, true },
+        { "zipped_top_down_8", 8, true, true },
+        { "zipped_bottom_up_24", 24, false, true },
+        { "zipped_top_down_24", 24, true, true },
+    };
+    CreateDirectoryW(L"/skins", nullptr);
+    std::vector<ZipEntry> entries;
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        Bytes file = bmp_file(c.bits, width, height, c.top_down, colour);
+        if (c.zipped)
+            entries.push_back({ name + ".bmp", file });
+        else
+            write_picture(std::wstring(name.begin(), name.end()) + L".bmp", file);
+    }
+    write_device_file(L"/skins/bmps.skin", zip_archive(entries));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        Picture picture(L"/skins/bmps.skin", std::wstring(name.begin(), name.end()), false);
+        ASSERT_TRUE(picture.bitmap()->is_valid());
+        EXPECT_EQ(picture.bitmap()->get_size(), (Point { width, height }));
+        Target target(width, height);
+        Canvas canvas(target.dc(), {}, { width, height });
+        picture.draw(canvas, {}, { width, height });
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(target.at(x, y), colour(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(Picture, TakesArchiveEntriesOnlyWhenStoredWithinTheArchive)
 {
     // Each case's folder holds name.png in red; the archive's blue BMP or the GIF is used only when
