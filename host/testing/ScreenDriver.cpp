@@ -9,6 +9,7 @@
 #include "host/user/HostTime.h"
 #include "host/user/Input.h"
 #include "host/user/MenuBar.h"
+#include "host/user/Menus.h"
 #include "host/user/Responders.h"
 #include "host/user/Screen.h"
 #include "host/user/ShellState.h"
@@ -62,6 +63,26 @@ bool on_idle()
     idle.exhausted = true;
     PostQuitMessage(0);
     return true;
+}
+
+std::vector<MenuItemShown> shown_items(const std::vector<MenuTreeItem>& tree)
+{
+    std::vector<MenuItemShown> out;
+    for (auto& item : tree) {
+        const MenuEntry& e = item.entry;
+        MenuItemShown shown;
+        shown.separator = e.separator();
+        if (!shown.separator) {
+            shown.text = menu_label(e.text);
+            shown.shortcut = menu_shortcut(e.text);
+            shown.command = e.submenu ? 0 : e.id;
+            shown.grayed = e.grayed();
+            shown.checked = (e.flags & MF_CHECKED) != 0;
+        }
+        shown.submenu = shown_items(item.children);
+        out.push_back(std::move(shown));
+    }
+    return out;
 }
 
 HWND front_form()
@@ -312,12 +333,18 @@ std::vector<MessageBoxShown> message_boxes()
     return out;
 }
 
+std::vector<MenuItemShown> menu_items(HMENU menu)
+{
+    std::lock_guard guard(wm().lock);
+    return shown_items(menu_tree(menu));
+}
+
 std::vector<PopupShown> popups()
 {
     std::lock_guard guard(wm().lock);
     std::vector<PopupShown> out;
     for (auto& r : Responders::instance().popups)
-        out.push_back(PopupShown { r.owner, r.at, r.flags, r.labels, r.result });
+        out.push_back(PopupShown { r.owner, r.at, r.flags, r.labels, shown_items(r.menu), r.result });
     return out;
 }
 

@@ -56,13 +56,32 @@ struct MessageBoxShown {
 };
 std::vector<MessageBoxShown> message_boxes();
 
+// One item of a native menu as the user sees it: the label without its '&' marks and the shortcut
+// text after a tab apart; a separator has neither text nor command.
+struct MenuItemShown {
+    std::wstring text;
+    std::wstring shortcut;
+    UINT_PTR command {};
+    bool separator { false };
+    bool grayed { false };
+    bool checked { false };
+    std::vector<MenuItemShown> submenu;
+
+    bool operator==(const MenuItemShown&) const = default;
+};
+// The items of a menu now, submenus included; empty for an unknown or destroyed menu.
+std::vector<MenuItemShown> menu_items(HMENU menu);
+
 struct PopupShown {
     HWND owner {};
     POINT at {};
     UINT flags {};
     std::vector<std::wstring> items; // the top level's labels without '&'; separators empty
+    // The whole menu as it opened (after WM_INITMENUPOPUP for a menu bar's drop-down).
+    std::vector<MenuItemShown> menu;
     UINT_PTR result {};
 };
+// Every popup menu shown so far, menu-bar drop-downs included, oldest first.
 std::vector<PopupShown> popups();
 
 // Dispatches the calling thread's messages until none is left; false when `budget` messages were

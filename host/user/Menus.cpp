@@ -2,6 +2,7 @@
 
 #include "host/user/WindowManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -48,6 +49,21 @@ int locate(MenuData& menu, UINT which, UINT flags)
     return -1;
 }
 
+void collect_tree(HMENU menu, std::vector<HMENU>& path, std::vector<MenuTreeItem>& out)
+{
+    MenuData* data = find_menu(menu);
+    if (!data || std::find(path.begin(), path.end(), menu) != path.end())
+        return;
+    path.push_back(menu);
+    for (auto& entry : data->entries) {
+        MenuTreeItem item { entry, {} };
+        if (entry.submenu)
+            collect_tree(entry.submenu, path, item.children);
+        out.push_back(std::move(item));
+    }
+    path.pop_back();
+}
+
 MenuEntry make_entry(UINT flags, UINT_PTR id, LPCWSTR text)
 {
     MenuEntry entry;
@@ -69,6 +85,14 @@ MenuData* find_menu(HMENU menu)
 {
     auto found = menus().find(menu);
     return found == menus().end() ? nullptr : found->second.get();
+}
+
+std::vector<MenuTreeItem> menu_tree(HMENU menu)
+{
+    std::vector<MenuTreeItem> out;
+    std::vector<HMENU> path;
+    collect_tree(menu, path, out);
+    return out;
 }
 
 std::wstring menu_label(const std::wstring& text)

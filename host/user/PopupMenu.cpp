@@ -278,6 +278,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
             return FALSE;
         for (auto& entry : menu->entries)
             record.labels.push_back(entry.separator() ? std::wstring() : menu_label(entry.text));
+        record.menu = menu_tree(hMenu);
     }
     register_system_classes();
     auto state = std::make_shared<Tracking>();

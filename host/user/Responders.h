@@ -1,6 +1,8 @@
 #pragma once
 // Answers that tests give in advance to the host's own modal loops, and the record of what those
 // loops showed. Guarded by the window manager's lock.
+#include "host/user/Menus.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -28,6 +30,7 @@ struct PopupRecord {
     POINT at {};
     UINT flags {};
     std::vector<std::wstring> labels; // the top level's items; separators are empty
+    std::vector<MenuTreeItem> menu;
     UINT_PTR result {};
 };
 

@@ -162,6 +162,49 @@ TEST(PocketPcMenuBar, ButtonsSendCommandsAndDropDownsAskForTheirMenuFirst)
     EXPECT_EQ(CommandBar_AddBitmap(bar, nullptr, 125, 4, 16, 16), -1) << "no such bitmap";
 }
 
+// A form that fills its drop-down when it opens, as the program's menus do.
+WNDPROC filling_form_proc {};
+
+LRESULT CALLBACK fill_on_popup(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_INITMENUPOPUP) {
+        auto menu = reinterpret_cast<HMENU>(wparam);
+        while (DeleteMenu(menu, 0, MF_BYPOSITION)) {
+        }
+        HMENU skins = CreatePopupMenu();
+        AppendMenuW(skins, MF_STRING | MF_CHECKED, 31, L"Default");
+        AppendMenuW(menu, MF_STRING | MF_CHECKED, 21, L"&Repeat\tR");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, 22, L"Stop");
+        AppendMenuW(menu, MF_POPUP, UINT_PTR(skins), L"Skin");
+    }
+    return CallWindowProcW(filling_form_proc, hwnd, message, wparam, lparam);
+}
+
+TEST(PocketPcMenuBar, TestsReadADropDownAsItOpened)
+{
+    FormWindow form;
+    HWND bar = menu_bar(form.hwnd, 1117);
+    ASSERT_NE(bar, nullptr);
+    filling_form_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(form.hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(fill_on_popup)));
+    driver::dismiss_popup();
+    driver::press_menu_button(1);
+    form.pump();
+    ASSERT_EQ(driver::popups().size(), 1u);
+    using Item = driver::MenuItemShown;
+    std::vector<Item> expected {
+        Item { L"Repeat", L"R", 21, false, false, true, {} },
+        Item { L"", L"", 0, true, false, false, {} },
+        Item { L"Stop", L"", 22, false, true, false, {} },
+        Item { L"Skin", L"", 0, false, false, false, { Item { L"Default", L"", 31, false, false, true, {} } } },
+    };
+    EXPECT_EQ(driver::popups()[0].menu, expected);
+    EXPECT_EQ(driver::menu_items(driver::menu_bar_buttons(form.hwnd)[1].menu), expected);
+    SetWindowLongPtrW(form.hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(filling_form_proc));
+    DestroyWindow(bar);
+}
+
 TEST(PocketPcDone, TheDoneButtonSendsOkToTheWindowInFront)
 {
     FormWindow form;

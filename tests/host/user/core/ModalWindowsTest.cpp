@@ -57,6 +57,48 @@ TEST(PopupMenu, ReturnsTheChosenCommandOrZero)
     EXPECT_EQ(shown[0].items, (std::vector<std::wstring> { L"Open", L"Gone", L"", L"Keep", L"More" }));
 }
 
+using Item = driver::MenuItemShown;
+
+Item command(const wchar_t* text, UINT_PTR id, const wchar_t* shortcut = L"", bool grayed = false, bool checked = false)
+{
+    return Item { text, shortcut, id, false, grayed, checked, {} };
+}
+
+TEST(PopupMenu, TestsReadItsItemsAsShownAndAsTheyAreNow)
+{
+    HWND hwnd = make_window();
+    pump();
+    HMENU menu = sample_menu();
+    std::vector<Item> expected {
+        command(L"Open", 1, L"Ctrl+O"),
+        command(L"Gone", 2, L"", true),
+        Item { L"", L"", 0, true, false, false, {} },
+        command(L"Keep", 3, L"", false, true),
+        Item { L"More", L"", 0, false, false, false, { command(L"Deep", 4) } },
+    };
+    EXPECT_EQ(driver::menu_items(menu), expected);
+    driver::dismiss_popup();
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, hwnd, nullptr);
+    ASSERT_FALSE(driver::popups().empty());
+    EXPECT_EQ(driver::popups().back().menu, expected);
+    // Changed after it was shown: the record keeps what was shown, the menu tells what is now.
+    CheckMenuItem(menu, 3, MF_BYCOMMAND | MF_UNCHECKED);
+    EnableMenuItem(menu, 2, MF_BYCOMMAND | MF_ENABLED);
+    expected[1].grayed = false;
+    expected[3].checked = false;
+    EXPECT_EQ(driver::menu_items(menu), expected);
+    EXPECT_TRUE(driver::popups().back().menu[3].checked);
+    // A submenu that holds itself is listed once, not followed for ever.
+    HMENU loop = CreatePopupMenu();
+    AppendMenuW(loop, MF_STRING, 9, L"Nine");
+    AppendMenuW(loop, MF_POPUP, UINT_PTR(loop), L"Again");
+    auto items = driver::menu_items(loop);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[1].submenu.empty());
+    DestroyMenu(menu);
+    EXPECT_TRUE(driver::menu_items(menu).empty());
+}
+
 TEST(PopupMenu, WithoutReturnCommandTheChoiceArrivesAsACommand)
 {
     HWND hwnd = make_window();
