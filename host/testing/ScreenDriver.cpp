@@ -39,6 +39,8 @@ struct IdleSteps {
     int budget {};
     int idle_calls {};
     bool exhausted { false };
+    // Steps running now: a step runs inside the program's own GetMessageW.
+    int running {};
 };
 
 IdleSteps& idle_steps()
@@ -54,7 +56,9 @@ bool on_idle()
         auto step = std::move(idle.steps.front());
         idle.steps.pop_front();
         idle.idle_calls = 0;
+        ++idle.running;
         step();
+        --idle.running;
         return true;
     }
     if (++idle.idle_calls <= idle.budget)
@@ -348,28 +352,52 @@ std::vector<PopupShown> popups()
     return out;
 }
 
-bool run_until_idle(int budget)
+namespace {
+
+enum class Idle { reached, budget_exhausted, left_for_program_loop };
+
+// Inside a step the program's modal loop is waiting further up the stack: its end message is left
+// for that loop to take, or the loop would never end.
+bool must_leave(const MSG& msg)
+{
+    return msg.message == program_end_modal_message && idle_steps().running > 0;
+}
+
+Idle dispatch_until_idle(int budget)
 {
     MSG msg;
-    for (int n = 0; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    for (int n = 0; PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) {
         if (n >= budget)
-            return false;
+            return Idle::budget_exhausted;
+        if (must_leave(msg))
+            return Idle::left_for_program_loop;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
         if (msg.message == WM_QUIT) {
             PostQuitMessage(int(msg.wParam));
-            return true;
+            return Idle::reached;
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    return true;
+    return Idle::reached;
+}
+
+}
+
+bool run_until_idle(int budget)
+{
+    return dispatch_until_idle(budget) != Idle::budget_exhausted;
 }
 
 bool advance(unsigned ms, int budget)
 {
     uint64_t target = clock_ms() + ms;
     for (;;) {
-        if (!run_until_idle(budget))
+        Idle idle = dispatch_until_idle(budget);
+        if (idle == Idle::budget_exhausted)
             return false;
+        if (idle == Idle::left_for_program_loop)
+            return true;
         long delay = 0;
         {
             auto& manager = wm();
@@ -379,7 +407,7 @@ bool advance(unsigned ms, int budget)
         uint64_t stop = delay < 0 ? target : std::min<uint64_t>(target, clock_ms() + uint64_t(std::max(delay, 1L)));
         set_manual_clock(stop);
         if (stop >= target)
-            return run_until_idle(budget);
+            return dispatch_until_idle(budget) != Idle::budget_exhausted;
     }
 }
 

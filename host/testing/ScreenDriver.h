@@ -84,11 +84,17 @@ struct PopupShown {
 // Every popup menu shown so far, menu-bar drop-downs included, oldest first.
 std::vector<PopupShown> popups();
 
+// The message that ends the program's modal loop (posted by a closing form to itself).
+constexpr UINT program_end_modal_message = WM_USER + 33;
+
 // Dispatches the calling thread's messages until none is left; false when `budget` messages were
 // not enough (a loop that never ends).
+// Inside a run_when_idle step (that is, inside the program's own GetMessageW), it stops at
+// program_end_modal_message and leaves it queued, so that the program's loop takes it and ends.
 bool run_until_idle(int budget = 10000);
 // With the manual clock: moves it `ms` ahead, stopping at every timer on the way so each fires at
-// its time, and runs until idle at each stop.
+// its time, and runs until idle at each stop. Inside a step it stops, short of `ms`, where
+// run_until_idle leaves the program's end message.
 bool advance(unsigned ms, int budget = 10000);
 
 // Steps for the program's own blocking loops (modal forms): whenever the GUI thread would wait, the
