@@ -23,19 +23,26 @@ TEST(Stopwatch, CountsSecondsOfTicks)
 
 TEST(Stopwatch, GoesNegativeAcrossTheTickWrap)
 {
-    cehost::testing::use_manual_clock(0xFFFFFFFFull - 999);
+    const double start = 0xFFFFFFFFull - 999;
+    cehost::testing::use_manual_clock(uint64_t(start));
     Stopwatch stopwatch;
     cehost::testing::advance_clock(2000);
-    EXPECT_LT(stopwatch.elapsed(), 0);
+    // The tick has wrapped to 1000; elapsed takes the two tick values as they stand, not 2 s.
+    EXPECT_DOUBLE_EQ(stopwatch.elapsed(), (1000 - start) * 0.001);
 }
 
-TEST(Stopwatch, TheProgramStopwatchRunsFromStart)
+TEST(Stopwatch, TheProgramStopwatchRunsFromStartAndIsWhatSecondsSinceStartReads)
 {
-    double before = seconds_since_start();
-    EXPECT_GE(before, 0);
-    EXPECT_EQ(&program_stopwatch(), &program_stopwatch());
-    Sleep(20);
-    EXPECT_GT(seconds_since_start(), before);
+    // Started before the test began, so with the clock set 100 s past now more than 100 s have
+    // passed since its start; one started at its first use here would read 0.
+    cehost::testing::use_manual_clock(uint64_t(GetTickCount()) + 100000);
+    EXPECT_GE(seconds_since_start(), 100.0);
+
+    program_stopwatch().restart();
+    EXPECT_EQ(seconds_since_start(), 0);
+    cehost::testing::advance_clock(1250);
+    EXPECT_DOUBLE_EQ(seconds_since_start(), 1.25);
+    EXPECT_DOUBLE_EQ(program_stopwatch().elapsed(), 1.25);
 }
 
 }

@@ -375,6 +375,47 @@ TEST(PngDecoder, CopiesPixelsAsBlueGreenRedAlpha)
     EXPECT_EQ(bgra, (Bytes { 3, 2, 1, 4, 7, 6, 5, 8 }));
 }
 
+uint32_t big_endian_at(const Bytes& data, size_t at)
+{
+    return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+}
+
+// What a file's chunks promise, read independently of the decoder: -1 exactly when a PLTE chunk
+// that can be read whole has a length that is no multiple of 3 before IEND; else 1, with an image
+// of the last IHDR's size when that names a supported kind within the size limit.
+Decoded promised_by_chunks(const Bytes& png)
+{
+    Decoded out { 1, 0, 0, {} };
+    uint32_t width = 0, height = 0;
+    Format format { 0, 0 };
+    for (size_t at = 8; png.size() - at >= 12;) {
+        const uint32_t length = big_endian_at(png, at);
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        if (length > png.size() - at - 12)
+            break;
+        const size_t data = at + 8;
+        if (type == "IHDR" && length >= 13) {
+            width = big_endian_at(png, data);
+            height = big_endian_at(png, data + 4);
+            format = { png[data + 9], png[data + 8] };
+        } else if (type == "PLTE" && length % 3 != 0) {
+            out.result = -1;
+            return out;
+        } else if (type == "IEND") {
+            break;
+        }
+        at = data + length + 4;
+    }
+    bool known = false;
+    for (Format f : supported)
+        known = known || (f.color_type == format.color_type && f.bit_depth == format.bit_depth);
+    if (known && width > 0 && height > 0 && width <= PngDecoder::max_side && height <= PngDecoder::max_side) {
+        out.width = int(width);
+        out.height = int(height);
+    }
+    return out;
+}
+
 TEST(PngDecoder, SurvivesMutatedFiles)
 {
     std::vector<Bytes> fixtures;
@@ -384,6 +425,7 @@ TEST(PngDecoder, SurvivesMutatedFiles)
             fixtures.push_back(write_png(random_png_image(7, 5, format.color_type, format.bit_depth, interlaced, seed++)));
     }
     std::mt19937 random(12345);
+    int refused = 0, sized = 0, empty = 0;
     for (int round = 0; round < 3000; ++round) {
         Bytes png = fixtures[random() % fixtures.size()];
         int flips = 1 + int(random() % 4);
@@ -392,8 +434,19 @@ TEST(PngDecoder, SurvivesMutatedFiles)
         if (random() % 4 == 0)
             png.resize(8 + random() % (png.size() - 8));
         Decoded decoded = decode(png);
-        ASSERT_TRUE(decoded.result == 1 || decoded.result == -1);
-        ASSERT_LE(decoded.width, int(PngDecoder::max_side));
-        ASSERT_LE(decoded.height, int(PngDecoder::max_side));
+        Decoded promised = promised_by_chunks(png);
+        ASSERT_EQ(decoded.result, promised.result) << round;
+        ASSERT_EQ(decoded.width, promised.width) << round;
+        ASSERT_EQ(decoded.height, promised.height) << round;
+        if (promised.result == -1)
+            ++refused;
+        else if (promised.width > 0)
+            ++sized;
+        else
+            ++empty;
     }
+    // The mutations reach all three outcomes, so none of the comparisons above is idle.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(sized, 0);
+    EXPECT_GT(empty, 0);
 }
