@@ -1,0 +1,52 @@
+# The layers of the tree and the layers each one uses: host <- base <- audio, gui <- player; setup
+# uses base; the developer's tools use what they need. Read by the build (Meloran.cmake) and by the
+# include check (CheckIncludes.cmake), so both hold the same rule.
+set(MELORAN_LAYERS host base audio gui player setup tools)
+set(MELORAN_USES_host "")
+set(MELORAN_USES_base host)
+set(MELORAN_USES_audio base host)
+set(MELORAN_USES_gui base host)
+set(MELORAN_USES_player audio gui base host)
+set(MELORAN_USES_setup base host)
+set(MELORAN_USES_tools audio gui base host)
+# Tests, fuzzers and benchmarks of a layer may use the tools too, which make their fixtures.
+set(MELORAN_TEST_CODE_FOLDERS tests fuzz bench)
+# What the host's test driver offers outside the host: its own folder and these headers.
+set(MELORAN_HOST_DRIVER_HEADERS host/testing host/gdi/DisplayPower.h host/inet/ConnectionManagerScript.h)
+
+# meloran_layer_of(path layer test_code): the layer a folder of the tree belongs to ("" when none)
+# and whether it holds tests, fuzzers or benchmarks; path is relative to the top of the tree.
+function(meloran_layer_of path out_layer out_test_code)
+  string(REPLACE "/" ";" parts "${path}")
+  list(LENGTH parts count)
+  set(layer "")
+  set(test_code OFF)
+  if(count GREATER 0)
+    list(GET parts 0 layer)
+    if(layer IN_LIST MELORAN_TEST_CODE_FOLDERS)
+      set(test_code ON)
+      set(layer "")
+      if(count GREATER 1)
+        list(GET parts 1 layer)
+      endif()
+    endif()
+  endif()
+  if(NOT layer IN_LIST MELORAN_LAYERS)
+    set(layer "")
+  endif()
+  set(${out_layer} "${layer}" PARENT_SCOPE)
+  set(${out_test_code} ${test_code} PARENT_SCOPE)
+endfunction()
+
+# meloran_layer_may_use(layer test_code other out): whether code of the layer may use the other layer.
+function(meloran_layer_may_use layer test_code other out)
+  set(allowed ${layer} ${MELORAN_USES_${layer}})
+  if(test_code)
+    list(APPEND allowed tools)
+  endif()
+  if(other IN_LIST allowed)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
