@@ -9,6 +9,11 @@ namespace {
 wchar_t character_of(MessageQueue& queue, WPARAM vk)
 {
     bool shift = (queue.key_state[VK_SHIFT] & 0x80) != 0;
+    bool control = (queue.key_state[VK_CONTROL] & 0x80) != 0;
+    // Ctrl with a letter gives its control character (Ctrl+A 0x01 to Ctrl+Z 0x1A), whatever Shift
+    // says: that is how an edit control hears Ctrl+C, Ctrl+V and Ctrl+X.
+    if (vk >= 'A' && vk <= 'Z' && control)
+        return wchar_t(vk - 'A' + 1);
     if (vk >= 'A' && vk <= 'Z')
         return shift ? wchar_t(vk) : wchar_t(vk + 32);
     if (vk >= '0' && vk <= '9')

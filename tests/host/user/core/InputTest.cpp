@@ -154,6 +154,41 @@ TEST(Keys, GoToTheFocusWindowAndSetTheKeyStateWhenRetrieved)
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
+struct KeyCharacterCase {
+    std::vector<WPARAM> held;
+    WPARAM key;
+    WPARAM character;
+};
+
+TEST(Keys, ControlWithALetterGivesItsControlCharacter)
+{
+    make_window();
+    pump();
+    const std::vector<KeyCharacterCase> cases {
+        { {}, 'C', 'c' },
+        { { VK_SHIFT }, 'C', 'C' },
+        { { VK_CONTROL }, 'A', 0x01 },
+        { { VK_CONTROL }, 'C', 0x03 },
+        { { VK_CONTROL }, 'V', 0x16 },
+        { { VK_CONTROL }, 'X', 0x18 },
+        { { VK_CONTROL }, 'Z', 0x1A },
+        { { VK_CONTROL, VK_SHIFT }, 'C', 0x03 },
+        { { VK_CONTROL }, '5', '5' },
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (WPARAM vk : cases[i].held)
+            driver::key_down(vk);
+        driver::press_key(cases[i].key);
+        for (WPARAM vk : cases[i].held)
+            driver::key_up(vk);
+        seen().clear();
+        pump();
+        auto chars = seen_of(WM_CHAR);
+        ASSERT_EQ(chars.size(), 1u) << "case " << i;
+        EXPECT_EQ(chars[0].wparam, cases[i].character) << "case " << i;
+    }
+}
+
 TEST(Keys, TheCharacterFollowsItsKeyAheadOfOtherPostedMessages)
 {
     HWND hwnd = make_window();
