@@ -1,6 +1,10 @@
 #include "gui/graphics/Point.h"
 
+#include "base/ByteStream.h"
+#include "base/Text.h"
+
 #include <algorithm>
+#include <cstring>
 
 Point point_max(Point a, Point b)
 {
@@ -23,4 +27,18 @@ void divide_point_in_place(Point& point, double d)
     double factor = 1.0 / d;
     point.x = static_cast<int>(point.x * factor);
     point.y = static_cast<int>(point.y * factor);
+}
+
+bool write_point(ByteWriter& stream, Point point)
+{
+    FormattedNumber x = format_int(point.x);
+    FormattedNumber y = format_int(point.y);
+    return stream.write(x.text, x.length) == x.length && write_c_string(stream, " ")
+        && stream.write(y.text, y.length) == y.length;
+}
+
+bool write_c_string(ByteWriter& stream, const char* text)
+{
+    int length = int(std::strlen(text));
+    return stream.write(text, length) == length;
 }

@@ -9,7 +9,12 @@
 #include "gui/graphics/Picture.h"
 #include "gui/graphics/RowTable.h"
 
+#include "base/File.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 namespace {
 
@@ -324,4 +329,24 @@ TEST(Point, DividesTowardZero)
     EXPECT_EQ(p, (Point { 4, 2 }));
     EXPECT_EQ(point_max({ 1, 5 }, { 3, 2 }), (Point { 3, 5 }));
     EXPECT_EQ(point_min({ 1, 5 }, { 3, 2 }), (Point { 1, 2 }));
+}
+
+TEST(Point, WritesPointsAndCStringsAsEightBitText)
+{
+    {
+        File log(L"/log.txt", File::WRITE);
+        EXPECT_TRUE(write_c_string(log, "Size="));
+        EXPECT_TRUE(write_point(log, { 240, -7 }));
+        EXPECT_TRUE(write_c_string(log, "\n"));
+        EXPECT_TRUE(write_point(log, { INT_MIN, INT_MAX }));
+        EXPECT_TRUE(write_c_string(log, ""));
+    }
+    File log(L"/log.txt", File::READ);
+    std::string text(size_t(log.size()), '\0');
+    ASSERT_EQ(log.read(text.data(), log.size()), log.size());
+    EXPECT_EQ(text, "Size=240 -7\n-2147483648 2147483647");
+
+    File nowhere(L"/no such folder/log.txt", File::WRITE);
+    EXPECT_FALSE(write_point(nowhere, { 1, 2 }));
+    EXPECT_FALSE(write_c_string(nowhere, "x"));
 }
