@@ -1,5 +1,6 @@
 #include "base/OutputStream.h"
 
+#include "base/LittleEndian.h"
 #include "base/Text.h"
 
 #include <cstring>
@@ -18,12 +19,9 @@ FileOutputStream::FileOutputStream(const std::wstring& path, int mode)
 void FileOutputStream::write(const wchar_t* begin, const wchar_t* end)
 {
     // Two bytes a code unit, low byte first, in one write.
-    std::vector<BYTE> bytes;
-    bytes.reserve(size_t(end - begin) * 2);
-    for (const wchar_t* p = begin; p != end; ++p) {
-        bytes.push_back(BYTE(*p & 0xFF));
-        bytes.push_back(BYTE((*p >> 8) & 0xFF));
-    }
+    std::vector<BYTE> bytes(size_t(end - begin) * 2);
+    for (size_t i = 0; begin + i != end; ++i)
+        write_u16le(bytes.data() + 2 * i, uint16_t(begin[i]));
     file.write(bytes.data(), int(bytes.size()));
 }
 

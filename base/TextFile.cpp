@@ -1,5 +1,6 @@
 #include "base/TextFile.h"
 
+#include "base/LittleEndian.h"
 #include "base/Text.h"
 
 #include <vector>
@@ -36,7 +37,7 @@ bool read_text(ByteReader& reader, std::string& narrow, std::wstring& wide, int 
             std::wstring text;
             text.reserve(size_t(n - 2) / 2);
             for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-                text.push_back(wchar_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
+                text.push_back(wchar_t(read_u16le(bytes.data() + i)));
             wide = std::move(text);
         }
         return true;

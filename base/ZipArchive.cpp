@@ -1,5 +1,6 @@
 #include "base/ZipArchive.h"
 
+#include "base/LittleEndian.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 
@@ -23,7 +24,7 @@ uint32_t ZipArchive::read_u32()
     uint8_t bytes[4] = {};
     if (file.read(bytes, 4) != 4)
         return 0;
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return read_u32le(bytes);
 }
 
 uint16_t ZipArchive::read_u16()
@@ -31,7 +32,7 @@ uint16_t ZipArchive::read_u16()
     uint8_t bytes[2] = {};
     if (file.read(bytes, 2) != 2)
         return 0;
-    return uint16_t(bytes[0] | bytes[1] << 8);
+    return read_u16le(bytes);
 }
 
 std::wstring ZipArchive::next_entry()

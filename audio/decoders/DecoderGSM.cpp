@@ -1,6 +1,6 @@
 #include "audio/decoders/DecoderGSM.h"
 
-#include "audio/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 

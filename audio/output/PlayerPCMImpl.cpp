@@ -1,7 +1,7 @@
 #include "audio/output/PlayerPCMImpl.h"
 
-#include "audio/LittleEndian.h"
 #include "audio/output/PlayerPCM.h"
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "audio/readers/FileReaderMPC.h"
 
-#include "audio/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>

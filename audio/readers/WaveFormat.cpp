@@ -1,7 +1,7 @@
 #include "audio/readers/WaveFormat.h"
 
-#include "audio/LittleEndian.h"
 #include "base/ByteStream.h"
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>

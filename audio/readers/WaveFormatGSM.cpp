@@ -1,7 +1,7 @@
 #include "audio/readers/WaveFormatGSM.h"
 
-#include "audio/LittleEndian.h"
 #include "base/ByteStream.h"
+#include "base/LittleEndian.h"
 
 bool WaveFormatGSM::read_extension(ByteReader& reader)
 {

@@ -1,6 +1,7 @@
 #include "gui/graphics/BmpReader.h"
 
 #include "base/ByteStream.h"
+#include "base/LittleEndian.h"
 #include "base/Log.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ constexpr uint32_t info_header_size = 40;
 // BITMAPV5HEADER is the largest header in use; the masks sit at 40 in every header from 52 bytes.
 constexpr uint32_t largest_info_header = 124;
 constexpr uint32_t masks_in_header_from = 52;
-
-uint32_t u32_at(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t u16_at(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
 
 bool read_exactly(ByteReader& in, void* buffer, int count, BmpInfo& info)
 {
@@ -63,8 +54,8 @@ bool read_bmp_info(ByteReader& in, BmpInfo& info)
     uint8_t header[largest_info_header] = {};
     if (!read_exactly(in, file_header, file_header_size, info) || !read_exactly(in, header, 4, info))
         return false;
-    info.pixel_offset = u32_at(file_header + 10);
-    uint32_t header_size = u32_at(header);
+    info.pixel_offset = read_u32le(file_header + 10);
+    uint32_t header_size = read_u32le(header);
     if (header_size < info_header_size)
         return false;
     uint32_t kept = std::min(header_size, largest_info_header);
@@ -80,12 +71,12 @@ bool read_bmp_info(ByteReader& in, BmpInfo& info)
 
     BITMAPINFOHEADER& h = info.header;
     h.biSize = sizeof(BITMAPINFOHEADER);
-    h.biWidth = LONG(u32_at(header + 4));
-    h.biHeight = LONG(u32_at(header + 8));
+    h.biWidth = LONG(read_u32le(header + 4));
+    h.biHeight = LONG(read_u32le(header + 8));
     h.biPlanes = 1;
-    h.biBitCount = u16_at(header + 14);
-    h.biCompression = u32_at(header + 16);
-    h.biClrUsed = u32_at(header + 32);
+    h.biBitCount = read_u16le(header + 14);
+    h.biCompression = read_u32le(header + 16);
+    h.biClrUsed = read_u32le(header + 32);
     if (!is_supported(h))
         return false;
 

@@ -1,5 +1,6 @@
 #include "gui/graphics/Inflater.h"
 
+#include "base/LittleEndian.h"
 #include "gui/graphics/ByteSink.h"
 
 #include <array>
@@ -305,7 +306,7 @@ private:
             if (!bits.read_byte(byte))
                 return false;
         }
-        uint32_t length = header[0] | (header[1] << 8);
+        uint32_t length = read_u16le(header);
         for (uint32_t i = 0; i < length; ++i) {
             uint8_t byte;
             if (!bits.read_byte(byte) || !emit(byte))

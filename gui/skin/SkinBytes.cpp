@@ -1,18 +1,19 @@
 #include "gui/skin/SkinBytes.h"
 
+#include "base/LittleEndian.h"
+
 uint16_t SkinBytes::u16(uint64_t offset) const
 {
     if (!contains(offset, 2))
         return 0;
-    return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8);
+    return read_u16le(data_ + offset);
 }
 
 uint32_t SkinBytes::u32(uint64_t offset) const
 {
     if (!contains(offset, 4))
         return 0;
-    return static_cast<uint32_t>(data_[offset]) | static_cast<uint32_t>(data_[offset + 1]) << 8
-        | static_cast<uint32_t>(data_[offset + 2]) << 16 | static_cast<uint32_t>(data_[offset + 3]) << 24;
+    return read_u32le(data_ + offset);
 }
 
 bool SkinBytes::string_at(uint64_t offset, std::wstring& text) const

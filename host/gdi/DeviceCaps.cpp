@@ -2,6 +2,7 @@
 #include "host/gdi/DeviceContext.h"
 #include "host/gdi/DisplayPower.h"
 #include "host/gdi/HostSurface.h"
+#include "host/kernel/LittleEndian.h"
 #include "host/kernel/Settings.h"
 
 #include <cstdlib>
@@ -33,18 +34,6 @@ int dots_per_inch()
         return value >= 48 && value <= 600 ? value : 96;
     }();
     return dpi;
-}
-
-uint32_t read_u32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
-void write_u32(char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
 }
@@ -108,7 +97,7 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     case QUERYESCSUPPORT: {
         if (cjInput < 4 || !lpInData)
             return -1;
-        uint32_t asked = read_u32(lpInData);
+        uint32_t asked = read_u32le(lpInData);
         if (asked == QUERYESCSUPPORT)
             return 1;
         return power.supported && (asked == SETPOWERMANAGEMENT || asked == GETPOWERMANAGEMENT) ? 1 : 0;
@@ -118,7 +107,7 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
             return 0;
         if (cjInput < int(sizeof(VIDEO_POWER_MANAGEMENT)) || !lpInData)
             return -1;
-        uint32_t length = read_u32(lpInData), state = read_u32(lpInData + 8);
+        uint32_t length = read_u32le(lpInData), state = read_u32le(lpInData + 8);
         if (length < sizeof(VIDEO_POWER_MANAGEMENT) || state < VideoPowerOn || state > VideoPowerOff)
             return -1;
         power.state = state;
@@ -130,9 +119,9 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
             return 0;
         if (cjOutput < int(sizeof(VIDEO_POWER_MANAGEMENT)) || !lpOutData)
             return -1;
-        write_u32(lpOutData, sizeof(VIDEO_POWER_MANAGEMENT));
-        write_u32(lpOutData + 4, 1);
-        write_u32(lpOutData + 8, power.state);
+        write_u32le(lpOutData, sizeof(VIDEO_POWER_MANAGEMENT));
+        write_u32le(lpOutData + 4, 1);
+        write_u32le(lpOutData + 8, power.state);
         return 1;
     default:
         return 0;

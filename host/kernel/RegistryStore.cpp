@@ -2,6 +2,7 @@
 
 #include "host/kernel/CaseTable.h"
 #include "host/kernel/DevicePaths.h"
+#include "host/kernel/LittleEndian.h"
 
 #include <winreg.h>
 
@@ -20,13 +21,13 @@ class Writer {
 public:
     void u32(uint32_t value)
     {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(BYTE(value >> (8 * i)));
+        bytes.resize(bytes.size() + 4);
+        write_u32le(bytes.data() + bytes.size() - 4, value);
     }
     void u16(uint32_t value)
     {
-        bytes.push_back(BYTE(value));
-        bytes.push_back(BYTE(value >> 8));
+        bytes.resize(bytes.size() + 2);
+        write_u16le(bytes.data() + bytes.size() - 2, uint16_t(value));
     }
     void text(const wchar_t* units, size_t count)
     {
@@ -67,9 +68,7 @@ public:
     {
         if (bytes.size() - position < 4)
             return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(bytes[position + size_t(i)]) << (8 * i);
+        value = read_u32le(bytes.data() + position);
         position += 4;
         return true;
     }
@@ -80,7 +79,7 @@ public:
             return false;
         out.resize(count);
         for (uint32_t i = 0; i < count; ++i)
-            out[i] = wchar_t(bytes[position + 2 * i] | (bytes[position + 2 * i + 1] << 8));
+            out[i] = wchar_t(read_u16le(bytes.data() + position + 2 * i));
         position += 2 * size_t(count);
         return true;
     }

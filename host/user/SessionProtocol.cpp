@@ -1,5 +1,7 @@
 #include "host/user/SessionProtocol.h"
 
+#include "host/kernel/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -13,8 +15,9 @@ void SessionWriter::u8(uint8_t v)
 
 void SessionWriter::u32(uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes += char((v >> (8 * i)) & 0xFF);
+    char b[4];
+    write_u32le(b, v);
+    bytes.append(b, 4);
 }
 
 void SessionWriter::u64(uint64_t v)
@@ -28,8 +31,9 @@ void SessionWriter::text(const std::wstring& t)
     size_t n = std::min<size_t>(t.size(), session_max_text_units);
     u32(uint32_t(n));
     for (size_t i = 0; i < n; ++i) {
-        bytes += char(uint16_t(t[i]) & 0xFF);
-        bytes += char(uint16_t(t[i]) >> 8);
+        char b[2];
+        write_u16le(b, uint16_t(t[i]));
+        bytes.append(b, 2);
     }
 }
 
@@ -68,7 +72,7 @@ uint32_t SessionReader::u32()
 {
     unsigned char b[4] {};
     read(b, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return read_u32le(b);
 }
 
 uint64_t SessionReader::u64()
@@ -89,7 +93,7 @@ std::wstring SessionReader::text()
         return {};
     std::wstring t(n, L'\0');
     for (uint32_t i = 0; i < n; ++i)
-        t[i] = wchar_t(uint16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8));
+        t[i] = wchar_t(read_u16le(raw.data() + 2 * i));
     return t;
 }
 

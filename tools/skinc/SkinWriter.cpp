@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/LittleEndian.h"
 #include "gui/skin/SkinRecords.h"
 #include "tools/skinc/Utf.h"
 
@@ -33,16 +34,8 @@ private:
         while (out.size() % to)
             out.push_back(0);
     }
-    void put16(size_t at, uint32_t v)
-    {
-        out[at] = static_cast<uint8_t>(v);
-        out[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    void put32(size_t at, uint32_t v)
-    {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    }
+    void put16(size_t at, uint32_t v) { write_u16le(out.data() + at, static_cast<uint16_t>(v)); }
+    void put32(size_t at, uint32_t v) { write_u32le(out.data() + at, v); }
     size_t grow(size_t count)
     {
         const size_t at = out.size();
