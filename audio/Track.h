@@ -16,7 +16,7 @@ public:
     virtual FileReader* reader() = 0;
     virtual std::wstring format_name() = 0;
     virtual std::wstring title() = 0;
-    // Called before a seek.
+    // Called before a seek: a decoded track drops the samples its stage decoded ahead.
     virtual void reset() {}
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "audio/TrackFile.h"
+#include "audio/decoders/Decoder.h"
 
 // A track whose reader feeds a decoder stage; the stage is its output. The stage goes first, then
 // the reader: they die together, unlinked.
@@ -15,6 +16,8 @@ public:
         connect_nodes<Input>(static_cast<Reader*>(file_reader.get()), static_cast<Stage*>(this->stage.get()));
     }
 
+    void reset() override { stage->reset(); }
+
 protected:
-    std::unique_ptr<DataSource<PCMBlock>> stage;
+    std::unique_ptr<DecoderStage> stage;
 };

@@ -9,8 +9,3 @@ TrackMP3::TrackMP3(std::unique_ptr<FileReaderMP3> reader, const std::wstring& pa
     if (!tag.title.empty())
         track_title = tag.title;
 }
-
-void TrackMP3::reset()
-{
-    static_cast<DecoderMP3*>(stage.get())->reset();
-}

@@ -4,10 +4,17 @@
 
 #include <algorithm>
 
+// What a track keeps of its stage, whatever the stage's input kind.
+class DecoderStage : public DataSource<PCMBlock> {
+public:
+    // Before a seek: what was decoded but not handed out yet belongs to the old position.
+    virtual void reset() = 0;
+};
+
 // A stage between a reader of coded data and the rest of the pipeline: decodes one input block at
 // a time and hands out at most the frames asked for, keeping the rest pending.
 template <typename In>
-class Decoder : public DataSource<PCMBlock>, public DataSink<In> {
+class Decoder : public DecoderStage, public DataSink<In> {
 public:
     using Input = In;
 
@@ -24,6 +31,13 @@ public:
         out = PCMBlock { ByteBuffer(pending.data, 0, bytes), pending.channels, pending.bits_per_sample,
                          pending.sample_rate };
         pending.data = ByteBuffer(pending.data, bytes, pending.data.length() - bytes);
+    }
+
+    // Under the lock a pull holds, so a decode in progress finishes first.
+    void reset() override
+    {
+        ScopedLock guard(this->lock());
+        pending = {};
     }
 
     void on_data(const In& block) override

@@ -73,6 +73,7 @@ DecoderMP3::~DecoderMP3()
 void DecoderMP3::reset()
 {
     ScopedLock guard(lock());
+    Decoder::reset();
     destroy_mp3_decoder(state);
     state = create_mp3_decoder();
 }

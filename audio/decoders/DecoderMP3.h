@@ -19,8 +19,8 @@ public:
     DecoderMP3();
     ~DecoderMP3() override;
 
-    // Throws away libmad's state, bit reservoir included, before a seek.
-    void reset();
+    // Also throws away libmad's state, bit reservoir included.
+    void reset() override;
 
     PCMBlock decode(const MP3Block& in) override;
     int input_units(int) override { return 1; }

@@ -1,6 +1,9 @@
 #include "audio/output/PlayerPCM.h"
 
+#include "audio/Equalizer.h"
+#include "audio/Track.h"
 #include "audio/output/PlayerPCMImpl.h"
+#include "audio/readers/FileReader.h"
 #include "base/Log.h"
 
 #include <algorithm>
@@ -20,7 +23,7 @@ bool PlayerPCM::play()
     impl->play_generation.fetch_add(1);
     impl->play_requested = true;
     impl->pause_requested = false;
-    return impl->post_command();
+    return impl->post_command() && impl->is_sounding();
 }
 
 bool PlayerPCM::stop()
@@ -35,6 +38,27 @@ bool PlayerPCM::stop()
 bool PlayerPCM::pause()
 {
     impl->pause_requested = true;
+    return impl->post_command();
+}
+
+bool PlayerPCM::restart(Track& track, int units, Equalizer* equalizer)
+{
+    {
+        // The worker pulls under this lock: none of the new position is pulled into the old
+        // device, and the stop request keeps the refills away until the command step starts the
+        // device afresh. Requested after the seek, a refill could take up to a pull of the new
+        // position into buffers that the restart then throws away.
+        ScopedLock guard(lock());
+        if (impl->is_finished())
+            impl->play_requested = false;
+        else
+            impl->stop_play_requested = true;
+        track.reset();
+        if (FileReader* reader = track.reader())
+            reader->seek(units);
+        if (equalizer)
+            equalizer->reset();
+    }
     return impl->post_command();
 }
 

@@ -32,7 +32,12 @@ bool PlayerPCMImpl::post_command()
     if (!started)
         return false;
     queue_ready.wait();
-    return PostThreadMessageW(id(), WM_USER, 0, 0) != FALSE;
+    const unsigned number = commands_posted.fetch_add(1) + 1;
+    if (!PostThreadMessageW(id(), WM_USER, 0, 0))
+        return false;
+    while (static_cast<int>(commands_handled.load() - number) < 0)
+        command_handled.wait();
+    return true;
 }
 
 void PlayerPCMImpl::run()
@@ -103,7 +108,9 @@ void PlayerPCMImpl::on_close(const MSG& message)
 
 void PlayerPCMImpl::refill(unsigned generation)
 {
-    if (state == playing && !fill_buffers())
+    // A requested stop has not reached the command step yet: what a fill pulled now would go to
+    // a device that the step then resets, and a restart would lose it.
+    if (state == playing && !stop_play_requested.load() && !fill_buffers())
         start_draining(generation);
     if (state == draining && is_drained() && device && !close_issued) {
         close_issued = true;
@@ -119,19 +126,17 @@ void PlayerPCMImpl::start_draining(unsigned generation)
 
 void PlayerPCMImpl::command()
 {
+    const unsigned seen = commands_posted.load();
     const unsigned generation = play_generation.load();
     ScopedLock guard(owner.lock());
     const bool play = play_requested.load();
+    // A stop and a play seen together (a track change, a restart): whatever the old device still
+    // holds is of the old upstream, so the device starts afresh from the new one.
     if (play && stop_play_requested.load()) {
         stop_play_requested = false;
-        if (state == draining) {
-            if (device && !close_issued) {
-                waveOutReset(device);
-                close_issued = true;
-                waveOutClose(device);
-            }
+        if (state != idle)
             reset_device();
-        }
+        pending = {};
     }
     if (play && state == idle) {
         if (pending.empty()) {
@@ -147,18 +152,25 @@ void PlayerPCMImpl::command()
         } else if (queued_headers() == 0) {
             finished_generation = generation;
         }
-    } else if (!play && state == playing) {
+    } else if (!play && state != idle) {
+        // Silent at once, also while the end of the data drains.
         start_draining(generation);
-        waveOutReset(device);
+        if (!close_issued)
+            waveOutReset(device);
         pending = {};
     }
     const bool pause = pause_requested.load();
-    if (pause && !device_paused) {
+    if (pause && !device_paused && device) {
         waveOutPause(device);
         device_paused = true;
     } else if (!pause && device_paused) {
         waveOutRestart(device);
         device_paused = false;
+    }
+    if (seen != commands_handled.load()) {
+        sounding = state != idle;
+        commands_handled = seen;
+        command_handled.set();
     }
 }
 

@@ -24,9 +24,12 @@ public:
 
     enum State { idle = 0, playing = 1, draining = 2 };
 
-    // False when the worker never started: nothing would ever answer the command.
+    // Posts a command and waits for the command step that sees it. False when the worker never
+    // started: nothing would ever answer the command.
     bool post_command();
     bool is_finished() const { return finished_generation.load() == play_generation.load(); }
+    // After a command: whether the step that saw it left the output with sound to play.
+    bool is_sounding() const { return sounding.load(); }
 
     HWAVEOUT device {};
     double volume { 1.0 };
@@ -42,6 +45,11 @@ public:
     // track that a later play started.
     std::atomic<unsigned> play_generation { 0 };
     std::atomic<unsigned> finished_generation { 0 };
+    // Numbers the commands; a command step reads the number before the flags, so the step that
+    // reads a command's number has seen its flags.
+    std::atomic<unsigned> commands_posted { 0 };
+    std::atomic<unsigned> commands_handled { 0 };
+    std::atomic<bool> sounding { false };
 
     void apply_volume();
 
@@ -74,6 +82,8 @@ private:
     int buffer_bytes {};
     PCMBlock pending;
     Event queue_ready { true };
+    // Set after every command step; only the GUI thread waits on it.
+    Event command_handled;
     int state { idle };
     bool device_paused { false };
     bool close_issued { false };

@@ -149,6 +149,8 @@ void FileReaderMPC::seek(int units)
     if (info.channels == 0)
         return;
     frame_position = std::clamp(units, 0, frame_length);
+    // Samples decoded before the seek would be heard at the new position.
+    pending = {};
     mpc_demux_seek_sample(demux, static_cast<mpc_uint64_t>(frame_position));
 }
 

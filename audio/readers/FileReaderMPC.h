@@ -12,7 +12,7 @@
 #include <string>
 
 // Musepack (stream versions 7 and 8) decoded into 16-bit PCM; units are sample frames. The
-// position counts decoded frames, those still pending included.
+// position counts decoded frames, those still pending included; a seek drops what is pending.
 class FileReaderMPC : public DataSource<PCMBlock>, public FileReader {
 public:
     explicit FileReaderMPC(const std::wstring& path);

@@ -145,3 +145,15 @@ Bytes& Bytes::fill(size_t count, uint8_t value)
     data.insert(data.end(), count, value);
     return *this;
 }
+
+std::vector<uint8_t> pcm16_wav(const std::vector<int16_t>& samples, int channels, int rate)
+{
+    const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
+    Bytes wav;
+    wav.tag("RIFF").u32(36 + data_bytes).tag("WAVE");
+    wav.tag("fmt ").u32(16).u16(1).u16(channels).u32(rate).u32(rate * channels * 2).u16(channels * 2).u16(16);
+    wav.tag("data").u32(data_bytes);
+    for (int16_t sample : samples)
+        wav.u16(static_cast<uint16_t>(sample));
+    return wav.data;
+}

@@ -35,6 +35,9 @@ std::vector<int16_t> read_raw16(const std::string& path);
 PCMData pull_all(DataSource<PCMBlock>& source, int units = 16384);
 
 PCMBlock make_block(const std::vector<int16_t>& samples, int channels, int rate);
+// A PCM WAV file of 16-bit samples.
+std::vector<uint8_t> pcm16_wav(const std::vector<int16_t>& samples, int channels, int rate);
+
 PCMBlock make_block8(const std::vector<uint8_t>& samples, int channels, int rate);
 
 // Hands out the blocks it was given, one per pull, then empty blocks. The output's worker pulls

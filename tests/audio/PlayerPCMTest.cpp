@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 
 #include "audio/Equalizer.h"
+#include "audio/Filter.h"
 #include "audio/Track.h"
 #include "audio/output/PlayerPCM.h"
 #include "audio/readers/FileReader.h"
@@ -163,9 +164,9 @@ TEST_F(PlayerPCMTest, ASeekBeforePlayStartsThereAndTheEndSetsFinished)
     play_through(player);
     std::vector<uint8_t> data = read_wav(fixture_path("pcm16s44.wav")).bytes;
     EXPECT_EQ(played().bytes, std::vector<uint8_t>(data.begin() + 22050 * 4, data.end()));
-    // Playing on at the end finds nothing more and is finished again at once.
-    ASSERT_TRUE(player.play());
-    EXPECT_TRUE(wait_until([&] { return player.is_finished(); }));
+    // Playing on at the end finds nothing more: the play cannot sound, and is finished at once.
+    EXPECT_FALSE(player.play());
+    EXPECT_TRUE(player.is_finished());
     EXPECT_EQ(played().bytes.size(), data.size() - 22050 * 4);
 }
 
@@ -189,16 +190,29 @@ TEST_F(PlayerPCMTest, AFormatChangeEndsTheTrackAndReopensInTheNewFormat)
     EXPECT_EQ(played().bytes, expected);
 }
 
-TEST_F(PlayerPCMTest, AFormatTheDeviceRefusesEndsTheTrackInsteadOfPlayingSilence)
+TEST_F(PlayerPCMTest, APlayThatCannotSoundFailsAndIsFinished)
 {
-    std::unique_ptr<Track> track = create_track(install_fixture("pcm24s44.wav"));
-    ASSERT_TRUE(track);
-    PlayerPCM player;
-    connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&player));
-    ASSERT_TRUE(player.play());
-    EXPECT_TRUE(wait_until([&] { return player.is_finished(); }, 3000));
+    struct Case {
+        const char* what;
+        std::wstring path;
+    } cases[] = {
+        // Refused by the device.
+        { "24-bit", install_fixture("pcm24s44.wav") },
+        // Read by libmad, refused by the decoder stage: every pull is empty.
+        { "12 kHz MP3", install_fixture("mpeg25_12k.mp3") },
+        { "empty data chunk", write_device_file("empty.wav", pcm16_wav({}, 2, 44100)) },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Track> track = create_track(c.path);
+        ASSERT_TRUE(track) << c.what;
+        PlayerPCM player;
+        connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&player));
+        EXPECT_FALSE(player.play()) << c.what;
+        EXPECT_TRUE(player.is_finished()) << c.what;
+        EXPECT_EQ(player.get_queued_samples(), 0) << c.what;
+        connect_nodes<PCMBlock>(track->output(), nullptr);
+    }
     EXPECT_EQ(played_bytes(), 0u);
-    EXPECT_EQ(player.get_queued_samples(), 0);
 }
 
 class PlayerPCMClockTest : public PlayerPCMTest {
@@ -218,16 +232,16 @@ TEST_F(PlayerPCMClockTest, PauseHoldsThePositionAndPlayResumesWhereItStopped)
     PlayerPCM player;
     connect_nodes(static_cast<DataSource<PCMBlock>*>(&source), static_cast<DataSink<PCMBlock>*>(&player));
     ASSERT_TRUE(player.play());
-    ASSERT_TRUE(wait_until([&] { return player.get_queued_samples() == 8000; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The second pull finds the end once the block is written: the sink's clock runs from then.
+    ASSERT_TRUE(wait_until([&] { return source.pulls >= 2; }));
+    EXPECT_EQ(player.get_queued_samples(), 8000);
     cehost::testing::advance_clock(200);
     ASSERT_TRUE(wait_until([&] { return played_bytes() == 3200; }));
+    // The device is paused once pause returns: the position, which follows the clock while the
+    // device plays, stays where it was.
     ASSERT_TRUE(player.pause());
     EXPECT_TRUE(player.is_paused());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     cehost::testing::advance_clock(500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(played_bytes(), 3200u);
     EXPECT_EQ(player.get_queued_samples(), 8000 - 1600);
     // The levels are those of the buffer last returned; mono reads the same on both channels.
     EXPECT_NEAR(player.get_level(0), 15000 / 32768.0, 0.01);
@@ -235,7 +249,6 @@ TEST_F(PlayerPCMClockTest, PauseHoldsThePositionAndPlayResumesWhereItStopped)
     EXPECT_EQ(player.get_level(-1), player.get_level(0));
     ASSERT_TRUE(player.play());
     EXPECT_FALSE(player.is_paused());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     cehost::testing::advance_clock(2000);
     ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
     PCMBlock all = make_block(ramp(8000, 1), 1, 8000);
@@ -250,9 +263,9 @@ TEST_F(PlayerPCMClockTest, QueuedSamplesCountTheFirstBlockPulled)
     PlayerPCM player;
     connect_nodes(static_cast<DataSource<PCMBlock>*>(&source), static_cast<DataSink<PCMBlock>*>(&player));
     ASSERT_TRUE(player.play());
-    // All three blocks are pulled before anything plays: none of them is heard yet.
+    // All three blocks are pulled before anything plays, while the clock stands: none of them
+    // is heard yet.
     ASSERT_TRUE(wait_until([&] { return source.pulls >= 4; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(player.get_queued_samples(), 3000);
     cehost::testing::advance_clock(100);
     ASSERT_TRUE(wait_until([&] { return played_bytes() == 1600; })) << played_bytes();
@@ -269,24 +282,163 @@ TEST_F(PlayerPCMClockTest, ALateCloseOfTheDrainingDeviceDoesNotEndTheNextTrack)
     PlayerPCM player;
     connect_nodes(static_cast<DataSource<PCMBlock>*>(&first), static_cast<DataSink<PCMBlock>*>(&player));
     ASSERT_TRUE(player.play());
-    ASSERT_TRUE(wait_until([&] { return first.pulls >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    {
-        // The worker cannot handle the completions of the last buffers while the test holds the
-        // output lock; the close they lead to is then posted after the new play.
-        ScopedLock hold(player.lock());
-        cehost::testing::advance_clock(1000);
-        ASSERT_TRUE(wait_until([&] { return played_bytes() == 3200; }));
-        connect_nodes(static_cast<DataSource<PCMBlock>*>(&first), static_cast<DataSink<PCMBlock>*>(nullptr));
-        connect_nodes(static_cast<DataSource<PCMBlock>*>(&second), static_cast<DataSink<PCMBlock>*>(&player));
-        ASSERT_TRUE(player.play());
-    }
+    // The first block is queued and the upstream has ended: the device drains, and its close can
+    // come only once the clock moves, after the next play.
+    ASSERT_TRUE(wait_until([&] { return first.pulls >= 2 && player.get_queued_samples() == 1600; }));
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&first), static_cast<DataSink<PCMBlock>*>(nullptr));
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&second), static_cast<DataSink<PCMBlock>*>(&player));
+    ASSERT_TRUE(player.play());
+    cehost::testing::advance_clock(200);
+    // The second device opens after the first one's close was handled.
     ASSERT_TRUE(wait_until([&] { return second.pulls >= 1 && log().size() >= 4; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(player.is_finished());
     cehost::testing::advance_clock(1000);
     ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
     EXPECT_EQ(played_bytes(), 6400u);
+}
+
+// Passes on at most one buffer's worth (200 ms at 8 kHz) per pull and counts the pulls: the second
+// pull comes once the output has written its first buffer, which starts the sink's clock.
+class PullCounter : public Filter {
+public:
+    void pull(PCMBlock& out, int units) override
+    {
+        ScopedLock guard(lock());
+        ++pulls;
+        out = pull_upstream(std::min(units, 1600));
+    }
+
+    std::atomic<int> pulls {};
+
+protected:
+    PCMBlock process(const PCMBlock& in) override { return in; }
+};
+
+// Moves the clock in 100 ms steps, giving the sink and the worker a moment after each, until done.
+template <typename Predicate>
+bool advance_until(Predicate done, int steps = 1000)
+{
+    for (int step = 0; step < steps && !done(); ++step) {
+        cehost::testing::advance_clock(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// What is heard after a stop, a track change (a stop and a play at once) and a restart at another
+// position, from each state of the output. Track A's sample i is i, track B's is -1 - i, so what is
+// heard names the track and the position it came from.
+TEST_F(PlayerPCMClockTest, WhatIsHeardFollowsAStopATrackChangeAndARestart)
+{
+    constexpr int rate = 8000;
+    std::vector<int16_t> a_samples(4 * rate), b_samples(rate);
+    for (size_t i = 0; i < a_samples.size(); ++i)
+        a_samples[i] = static_cast<int16_t>(i);
+    for (size_t i = 0; i < b_samples.size(); ++i)
+        b_samples[i] = static_cast<int16_t>(-1 - static_cast<int>(i));
+    const std::wstring a_path = write_device_file("a.wav", pcm16_wav(a_samples, 1, rate));
+    const std::wstring b_path = write_device_file("b.wav", pcm16_wav(b_samples, 1, rate));
+
+    enum class Before { idle, playing, paused, draining };
+    enum class Action { stop, stop_then_play, restart };
+    struct Span {
+        const std::vector<int16_t>& track;
+        int from, to;
+    };
+    const auto& A = a_samples;
+    const auto& B = b_samples;
+    struct Case {
+        Before before;
+        Action action;
+        bool finished;
+        std::vector<Span> heard;
+    } cases[] = {
+        // A stop after nothing, then a play of B.
+        { Before::idle, Action::stop, true, { { B, 0, 8000 } } },
+        { Before::idle, Action::stop_then_play, false, { { B, 0, 8000 } } },
+        // A finished output is only moved: the next play starts there.
+        { Before::idle, Action::restart, true, { { A, 24000, 32000 } } },
+        // 200 ms of A heard.
+        { Before::playing, Action::stop, true, { { A, 0, 1600 }, { B, 0, 8000 } } },
+        { Before::playing, Action::stop_then_play, false, { { A, 0, 1600 }, { B, 0, 8000 } } },
+        { Before::playing, Action::restart, false, { { A, 0, 1600 }, { A, 24000, 32000 } } },
+        // 200 ms of A heard, then paused; a restart stays paused until the next play.
+        { Before::paused, Action::stop, true, { { A, 0, 1600 }, { B, 0, 8000 } } },
+        { Before::paused, Action::stop_then_play, false, { { A, 0, 1600 }, { B, 0, 8000 } } },
+        { Before::paused, Action::restart, false, { { A, 0, 1600 }, { A, 24000, 32000 } } },
+        // A's last 200 ms are queued and its end is pulled; 100 ms of them are heard.
+        { Before::draining, Action::stop, true, { { A, 30400, 31200 }, { B, 0, 8000 } } },
+        { Before::draining, Action::stop_then_play, false, { { A, 30400, 31200 }, { B, 0, 8000 } } },
+        { Before::draining, Action::restart, false, { { A, 30400, 31200 }, { A, 24000, 32000 } } },
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        record_to("case" + std::to_string(number));
+        SCOPED_TRACE(number++);
+        std::unique_ptr<Track> a = create_track(a_path);
+        std::unique_ptr<Track> b = create_track(b_path);
+        ASSERT_TRUE(a && b);
+        PullCounter counter;
+        PlayerPCM player;
+        connect_nodes(a->output(), static_cast<DataSink<PCMBlock>*>(&counter));
+        connect_nodes(static_cast<DataSource<PCMBlock>*>(&counter), static_cast<DataSink<PCMBlock>*>(&player));
+        auto change_to_b = [&] {
+            connect_nodes<PCMBlock>(a->output(), nullptr);
+            connect_nodes(b->output(), static_cast<DataSink<PCMBlock>*>(&counter));
+        };
+
+        if (c.before != Before::idle) {
+            if (c.before == Before::draining)
+                a->reader()->seek(a->reader()->seconds_to_units(3.8));
+            ASSERT_TRUE(player.play());
+            ASSERT_TRUE(wait_until([&] { return counter.pulls >= 2; }));
+            const int ms = c.before == Before::draining ? 100 : 200;
+            cehost::testing::advance_clock(ms);
+            ASSERT_TRUE(wait_until([&] { return played_bytes() == static_cast<size_t>(ms * rate / 1000 * 2); }));
+        }
+        if (c.before == Before::paused) {
+            ASSERT_TRUE(player.pause());
+            cehost::testing::advance_clock(500);
+        }
+
+        switch (c.action) {
+        case Action::stop:
+            ASSERT_TRUE(player.stop());
+            break;
+        case Action::stop_then_play:
+            ASSERT_TRUE(player.stop());
+            change_to_b();
+            ASSERT_TRUE(player.play());
+            break;
+        case Action::restart:
+            ASSERT_TRUE(player.restart(*a, a->reader()->seconds_to_units(3.0), nullptr));
+            break;
+        }
+        EXPECT_EQ(player.is_finished(), c.finished);
+        EXPECT_EQ(player.is_paused(), c.before == Before::paused && c.action == Action::restart);
+
+        if (player.is_paused()) {
+            // The new position is queued on a paused device, whose position holds however the clock moves.
+            ASSERT_TRUE(wait_until([&] { return player.get_queued_samples() == 8000; }));
+            cehost::testing::advance_clock(500);
+            EXPECT_EQ(player.get_queued_samples(), 8000);
+            ASSERT_TRUE(player.play());
+        } else if (player.is_finished()) {
+            // Whatever was left would be heard now.
+            advance_until([] { return false; }, 20);
+            if (c.action == Action::stop)
+                change_to_b();
+            ASSERT_TRUE(player.play());
+        }
+        ASSERT_TRUE(advance_until([&] { return player.is_finished(); }));
+
+        std::vector<int16_t> expected;
+        for (const Span& span : c.heard)
+            expected.insert(expected.end(), span.track.begin() + span.from, span.track.begin() + span.to);
+        std::vector<int16_t> heard = played().samples16();
+        ASSERT_EQ(heard.size(), expected.size());
+        EXPECT_EQ(heard, expected);
+    }
 }
 
 }

@@ -119,4 +119,27 @@ TEST(ID3v1TagTest, TrimStopsAtTheFirstNulAndDropsTrailingBlanks)
         EXPECT_EQ(trim_tag_field(c.bytes, 8), c.text);
 }
 
+TEST(TrackResetTest, AfterAResetAndASeekNothingDecodedBeforeIsHeard)
+{
+    // Each of these keeps decoded samples ahead of its reader: the stage's pending samples, or the
+    // Musepack reader's own. A track that has been played a little and is then reset and moved
+    // sounds exactly like a fresh track moved to the same place.
+    for (const char* name : { "adpcm_m22.wav", "cbr128_noinfo.mp3", "mpc_s44.mpc" }) {
+        std::unique_ptr<Track> used = create_track(install_fixture(name));
+        std::unique_ptr<Track> fresh = create_track(install_fixture(name));
+        ASSERT_TRUE(used && fresh) << name;
+        PCMBlock first;
+        used->output()->pull(first, 100);
+        ASSERT_EQ(first.frames(), 100) << name;
+        const int middle = used->reader()->length() / 2;
+        used->reset();
+        used->reader()->seek(middle);
+        fresh->reader()->seek(middle);
+        PCMData after_reset = pull_all(*used->output());
+        PCMData expected = pull_all(*fresh->output());
+        ASSERT_FALSE(expected.bytes.empty()) << name;
+        EXPECT_EQ(after_reset.bytes, expected.bytes) << name;
+    }
+}
+
 }
