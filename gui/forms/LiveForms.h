@@ -1,15 +1,19 @@
 #pragma once
 
+#include <windows.h>
+
 #include <vector>
 
 class Properties;
 
-// What a skin facade needs of a live form: the Properties it was built with, and its reload.
+// What others need of a live form: the Properties it was built with and its reload (the skin
+// facade), and its native window (the full-screen switch tells every form's window).
 class LiveForm {
 public:
     virtual ~LiveForm() = default;
     virtual Properties* form_properties() const = 0;
     virtual void reload() = 0;
+    virtual HWND form_window() const = 0;
 };
 
 // Every live form in order of construction: a form adds itself when it is built and removes itself

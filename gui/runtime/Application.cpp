@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "gui/runtime/CActiveScheduler.h"
+#include "gui/runtime/DeviceFacts.h"
 
 #include <objbase.h>
 
@@ -24,6 +25,7 @@ Application::Application(HINSTANCE instance_handle)
     if (live_application)
         report_fatal(L"Application::Application", L"instance != 0");
     live_application = this;
+    aygshell_library();
     scheduler = std::make_unique<CActiveScheduler>(instance_handle, class_name);
 }
 

@@ -288,6 +288,7 @@ public:
     ~FakeForm() override { std::erase(live_forms(), this); }
     Properties* form_properties() const override { return properties; }
     void reload() override { ++reloads; }
+    HWND form_window() const override { return nullptr; }
 
     Properties* properties;
     int reloads { 0 };
