@@ -424,6 +424,13 @@ void run_when_idle(std::vector<std::function<void()>> steps, int idle_budget)
     manager.idle_hook_thread = GetCurrentThreadId();
 }
 
+int sent_messages_waiting()
+{
+    auto& manager = wm();
+    std::lock_guard guard(manager.lock);
+    return int(manager.own_queue().incoming.size());
+}
+
 bool idle_budget_exhausted()
 {
     return idle_steps().exhausted;

@@ -101,6 +101,8 @@ bool advance(unsigned ms, int budget = 10000);
 // next step runs. When none is left and the thread still waits `idle_budget` times, the loops are
 // ended with WM_QUIT and idle_budget_exhausted() tells, so a test fails instead of hanging.
 void run_when_idle(std::vector<std::function<void()>> steps, int idle_budget = 20);
+// Messages sent to the calling thread by other threads or processes that it has not taken yet.
+int sent_messages_waiting();
 bool idle_budget_exhausted();
 void stop_idle_steps();
 

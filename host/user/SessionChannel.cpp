@@ -1,6 +1,7 @@
 #include "host/user/SessionChannel.h"
 
 #include "host/kernel/DevicePaths.h"
+#include "host/kernel/HostClock.h"
 #include "host/user/HostMessages.h"
 #include "host/user/SessionProtocol.h"
 #include "host/user/WindowManager.h"
@@ -13,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -173,16 +175,25 @@ bool deliver(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, std::shared_
     queue->wake();
     if (wait_ms <= 0)
         return true;
-    bool replied = sent->replied.wait_for(held, std::chrono::milliseconds(wait_ms), [&] { return sent->done; });
+    // A window destroyed or a thread ended meanwhile marks the message done at once.
+    bool replied = wait_for_clock(held, sent->replied, clock_ms() + uint64_t(wait_ms), [&] { return sent->done; });
     if (!replied) {
         // The sender has given up: a hand-over it no longer waits for is not made later.
         if (MessageQueue* still = manager.queue_of(window_thread))
             std::erase(still->incoming, sent);
         return false;
     }
+    if (sent->dropped)
+        return false;
     result = sent->result;
     return true;
 }
+
+// Each connection is served on its own thread, so a hand-over that waits for a busy window does not
+// hold up the requests of other processes (a start that looks for a running instance); a bound
+// keeps a flood of connections from making threads without end.
+constexpr int max_serving = 16;
+std::atomic<int> serving { 0 };
 
 struct CopyPayload {
     COPYDATASTRUCT data {};
@@ -287,17 +298,21 @@ void SessionChannel::start()
     static std::once_flag once;
     std::call_once(once, [] {
         std::string path = socket_path(uint32_t(getpid()));
+        // Bound under a name no peer looks at and renamed once it listens: a peer that found the
+        // socket bound but not yet listening would take it for a dead one and remove it.
+        std::string unready = path + ".new";
         sockaddr_un address;
-        if (!make_address(path, address))
+        if (!make_address(unready, address))
             return;
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return;
-        unlink(path.c_str());
+        unlink(unready.c_str());
         mode_t old = umask(0077);
         bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
         umask(old);
-        if (!bound || listen(fd, 8) != 0) {
+        if (!bound || listen(fd, 8) != 0 || rename(unready.c_str(), path.c_str()) != 0) {
+            unlink(unready.c_str());
             close(fd);
             return;
         }
@@ -310,8 +325,16 @@ void SessionChannel::start()
                         continue;
                     return;
                 }
-                serve(client);
-                close(client);
+                if (serving.fetch_add(1) >= max_serving) {
+                    --serving;
+                    close(client);
+                    continue;
+                }
+                std::thread([client] {
+                    serve(client);
+                    close(client);
+                    --serving;
+                }).detach();
             }
         }).detach();
     });

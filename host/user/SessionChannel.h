@@ -20,9 +20,11 @@ class SessionChannel {
 public:
     static SessionChannel& instance();
 
-    // The largest WM_COPYDATA payload that crosses, and how long a sender waits for the reply.
+    // The largest WM_COPYDATA payload that crosses, and how long a sender waits for the reply at
+    // most (on the receiver's host clock): as long as the window exists and its process runs, for
+    // a first start may open a file before it retrieves messages.
     static constexpr DWORD max_copy_bytes = 64 * 1024;
-    static constexpr int reply_timeout_ms = 2000;
+    static constexpr int reply_timeout_ms = 30000;
 
     // Starts listening once this process has a window.
     void start();

@@ -327,6 +327,15 @@ BOOL DestroyWindow(HWND hWnd)
         delete_surface_dc(it->first);
         it = manager.window_dcs.erase(it);
     }
+    // A sender still waiting for one of these windows is answered 0 now, not when the queue next runs.
+    if (MessageQueue* queue = manager.queue_of(current_thread_id()))
+        std::erase_if(queue->incoming, [&](const std::shared_ptr<SentMessage>& sent) {
+            if (std::find(tree.begin(), tree.end(), sent->hwnd) == tree.end())
+                return false;
+            sent->done = sent->dropped = true;
+            sent->replied.notify_all();
+            return true;
+        });
     for (HWND h : tree) {
         for (HWND* slot : { &manager.active, &manager.focus, &manager.capture, &manager.foreground })
             if (*slot == h)

@@ -1,12 +1,16 @@
 // Windows of another process on the same device: found by enumeration, described, brought to
-// the front, and handed WM_COPYDATA with its length checked, its size capped and a timeout.
+// the front, and handed WM_COPYDATA with its length checked and its size capped; the sender waits
+// while the window exists and its process runs, up to 30 s.
 #include "Recorder.h"
 #include "host/testing/ChildProcess.h"
+#include "host/testing/Clock.h"
+#include "host/testing/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -16,58 +20,76 @@ namespace driver = cehost::testing;
 
 constexpr const wchar_t* first_class = L"TavioClass_Cross";
 
-std::vector<std::string> received;
+struct Received {
+    DWORD bytes {};
+    std::wstring text;
+};
+std::vector<Received> received;
 
 LRESULT CALLBACK first_instance(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_COPYDATA) {
         auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-        received.emplace_back(static_cast<const char*>(data->lpData), data->cbData);
+        // Wide text counts units x sizeof(WCHAR) bytes; the last unit is the terminator.
+        received.push_back(Received { data->cbData, std::wstring(static_cast<const WCHAR*>(data->lpData),
+                                                                 data->cbData / sizeof(WCHAR)) });
         return data->dwData == 0 ? TRUE : FALSE;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-HWND make_first_instance()
+HWND make_first_instance(const wchar_t* class_name = first_class)
 {
     WNDCLASSW wc {};
     wc.lpfnWndProc = first_instance;
-    wc.lpszClassName = first_class;
+    wc.lpszClassName = class_name;
     RegisterClassW(&wc);
-    return CreateWindowExW(0, first_class, L"First", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+    return CreateWindowExW(0, class_name, L"First", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
                            nullptr, nullptr);
 }
 
-// Runs a test of this program in another process while this one keeps retrieving its messages.
-int run_beside(const char* test, bool retrieve)
+// Runs a test of this program in another process; `beside` runs here meanwhile, until it returns
+// true, while the other process has not ended.
+int run_beside(const char* test, const std::function<bool()>& beside)
 {
     std::atomic<int> result { -2 };
     std::thread child([&] { result = driver::run_test_in_new_process(test); });
+    bool finished = false;
     while (result == -2) {
-        if (retrieve)
-            pump();
+        if (!finished)
+            finished = beside();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     child.join();
     return result;
 }
 
+int run_beside(const char* test, bool retrieve)
+{
+    return run_beside(test, [retrieve] {
+        if (retrieve)
+            pump();
+        return !retrieve;
+    });
+}
+
 struct Found {
+    const wchar_t* class_name {};
     HWND hwnd {};
     HWND parent {};
     std::wstring title;
 };
 
-Found find_first_instance()
+Found find_first_instance(const wchar_t* class_name = first_class)
 {
-    Found found;
+    Found found { class_name };
     EnumWindows(
         [](HWND hwnd, LPARAM param) {
+            auto& f = *reinterpret_cast<Found*>(param);
             WCHAR name[39];
             int n = GetClassNameW(hwnd, name, 39);
-            if (std::wstring(name, size_t(n)) != first_class)
+            if (std::wstring(name, size_t(n)) != f.class_name)
                 return TRUE;
-            auto& f = *reinterpret_cast<Found*>(param);
             f.hwnd = hwnd;
             f.parent = GetParent(hwnd);
             WCHAR title[260];
@@ -78,15 +100,13 @@ Found find_first_instance()
     return found;
 }
 
-// UTF-16LE bytes, as the hand-over carries a command line.
-std::string utf16le(const std::wstring& text)
+const std::wstring command_line = L"\\My Music\\a.mp3";
+
+// The command line with its terminator, counted as the program counts wide text.
+LRESULT hand_over(HWND to, const std::wstring& text)
 {
-    std::string bytes;
-    for (wchar_t c : text) {
-        bytes += char(uint16_t(c) & 0xFF);
-        bytes += char(uint16_t(c) >> 8);
-    }
-    return bytes;
+    COPYDATASTRUCT data { 0, DWORD((text.size() + 1) * sizeof(WCHAR)), const_cast<WCHAR*>(text.c_str()) };
+    return SendMessageW(to, WM_COPYDATA, 0, LPARAM(&data));
 }
 
 TEST(CrossProcess, TheSecondStartFindsTheWindowAndHandsOverItsCommandLine)
@@ -96,7 +116,8 @@ TEST(CrossProcess, TheSecondStartFindsTheWindowAndHandsOverItsCommandLine)
     received.clear();
     EXPECT_EQ(run_beside("CrossProcessChild.HandsOver", true), 0);
     ASSERT_EQ(received.size(), 1u) << "the oversized payload never arrives";
-    EXPECT_EQ(received[0], utf16le(L"\\My Music\\a.mp3"));
+    EXPECT_EQ(received[0].bytes, (command_line.size() + 1) * sizeof(WCHAR));
+    EXPECT_EQ(received[0].text, command_line + L'\0') << "every byte sent arrives, none more";
 }
 
 TEST(CrossProcessChild, HandsOver)
@@ -108,9 +129,7 @@ TEST(CrossProcessChild, HandsOver)
     EXPECT_EQ(found.parent, nullptr);
     EXPECT_EQ(found.title, L"First");
     EXPECT_TRUE(IsWindow(found.hwnd));
-    std::string bytes = utf16le(L"\\My Music\\a.mp3");
-    COPYDATASTRUCT data { 0, DWORD(bytes.size()), bytes.data() };
-    EXPECT_EQ(SendMessageW(found.hwnd, WM_COPYDATA, 0, LPARAM(&data)), TRUE);
+    EXPECT_EQ(hand_over(found.hwnd, command_line), TRUE);
     std::string huge(64 * 1024 + 2, 'x');
     COPYDATASTRUCT too_big { 0, DWORD(huge.size()), huge.data() };
     EXPECT_EQ(SendMessageW(found.hwnd, WM_COPYDATA, 0, LPARAM(&too_big)), 0);
@@ -118,13 +137,51 @@ TEST(CrossProcessChild, HandsOver)
     EXPECT_EQ(SendMessageW(found.hwnd, WM_COPYDATA, 0, LPARAM(&no_data)), 0);
 }
 
-TEST(CrossProcess, ASenderGivesUpOnAFirstInstanceThatDoesNotRetrieve)
+// The first instance is busy (it opens a file before it retrieves messages): once the hand-over
+// waits for it, its clock moves `busy_ms`, then it retrieves, or `then` does something else.
+int hand_over_to_busy_first_instance(uint64_t busy_ms, const char* child, const std::function<void()>& then)
+{
+    driver::use_manual_clock(1000);
+    return run_beside(child, [&] {
+        if (driver::sent_messages_waiting() == 0)
+            return false;
+        driver::advance_clock(busy_ms);
+        then();
+        return true;
+    });
+}
+
+TEST(CrossProcess, ASenderWaitsForAFirstInstanceBusyForAlmostThirtySeconds)
 {
     HWND first = make_first_instance();
     ASSERT_NE(first, nullptr);
     received.clear();
-    EXPECT_EQ(run_beside("CrossProcessChild.GivesUp", false), 0);
-    pump();
+    EXPECT_EQ(hand_over_to_busy_first_instance(29'900, "CrossProcessChild.IsHeard", [] { pump(); }), 0);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, command_line + L'\0');
+}
+
+TEST(CrossProcessChild, IsHeard)
+{
+    if (!driver::is_test_child_process())
+        GTEST_SKIP();
+    Found found = find_first_instance();
+    ASSERT_NE(found.hwnd, nullptr);
+    EXPECT_EQ(hand_over(found.hwnd, command_line), TRUE);
+}
+
+TEST(CrossProcess, ASenderGivesUpAfterThirtySeconds)
+{
+    HWND first = make_first_instance();
+    ASSERT_NE(first, nullptr);
+    received.clear();
+    EXPECT_EQ(hand_over_to_busy_first_instance(30'000, "CrossProcessChild.GivesUp",
+                                               [] {
+                                                   while (driver::sent_messages_waiting() > 0)
+                                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                   pump();
+                                               }),
+              0);
     EXPECT_TRUE(received.empty()) << "a hand-over nobody waits for any more is not made";
 }
 
@@ -134,13 +191,73 @@ TEST(CrossProcessChild, GivesUp)
         GTEST_SKIP();
     Found found = find_first_instance();
     ASSERT_NE(found.hwnd, nullptr);
-    std::string bytes = utf16le(L"late");
-    COPYDATASTRUCT data { 0, DWORD(bytes.size()), bytes.data() };
+    EXPECT_EQ(hand_over(found.hwnd, command_line), 0);
+}
+
+TEST(CrossProcess, ASenderStopsWaitingWhenTheWindowGoes)
+{
+    HWND first = make_first_instance();
+    ASSERT_NE(first, nullptr);
+    received.clear();
+    EXPECT_EQ(hand_over_to_busy_first_instance(0, "CrossProcessChild.SeesTheWindowGo", [&] { DestroyWindow(first); }),
+              0);
+    pump();
+    EXPECT_TRUE(received.empty());
+}
+
+// The wait ends with what ended it, not with the sender's last-resort limit of more than 30 s of
+// its own; the 20 s bound below only tells the two apart.
+void expect_the_wait_ended_early(const std::chrono::steady_clock::time_point& start)
+{
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(CrossProcessChild, SeesTheWindowGo)
+{
+    if (!driver::is_test_child_process())
+        GTEST_SKIP();
+    Found found = find_first_instance();
+    ASSERT_NE(found.hwnd, nullptr);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendMessageW(found.hwnd, WM_COPYDATA, 0, LPARAM(&data)), 0);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::seconds(6));
-    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_EQ(hand_over(found.hwnd, command_line), 0);
+    expect_the_wait_ended_early(start);
+}
+
+// Of its own class, so that no window of this process answers instead.
+constexpr const wchar_t* ending_class = L"TavioClass_Ending";
+
+TEST(CrossProcess, ASenderStopsWaitingWhenTheFirstInstanceEnds)
+{
+    Found found;
+    bool sent = false;
+    std::chrono::steady_clock::time_point start;
+    LRESULT answer = -1;
+    EXPECT_EQ(run_beside("CrossProcessChild.EndsWhileAsked",
+                         [&] {
+                             found = find_first_instance(ending_class);
+                             if (!found.hwnd)
+                                 return false;
+                             start = std::chrono::steady_clock::now();
+                             answer = hand_over(found.hwnd, command_line);
+                             sent = true;
+                             return true;
+                         }),
+              0);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(answer, 0);
+    expect_the_wait_ended_early(start);
+}
+
+TEST(CrossProcessChild, EndsWhileAsked)
+{
+    if (!driver::is_test_child_process())
+        GTEST_SKIP();
+    ASSERT_NE(make_first_instance(ending_class), nullptr);
+    for (int i = 0; i < 10'000 && driver::sent_messages_waiting() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(driver::sent_messages_waiting(), 0);
+    // Ends without answering, as a first instance that crashes.
+    ExitProcess(0);
 }
 
 TEST(CrossProcess, AnotherProcessCanBringAWindowToTheFront)
