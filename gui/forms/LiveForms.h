@@ -6,8 +6,8 @@
 
 class Properties;
 
-// What others need of a live form: the Properties it was built with and its reload (the skin
-// facade), and its native window (the full-screen switch tells every form's window).
+// What the layers below the forms need of a live form: the Properties it was built with, its
+// reload, and its native window.
 class LiveForm {
 public:
     virtual ~LiveForm() = default;
@@ -16,6 +16,6 @@ public:
     virtual HWND form_window() const = 0;
 };
 
-// Every live form in order of construction: a form adds itself when it is built and removes itself
-// when it is destroyed. GUI thread only.
+// Every live form in order of construction (Form::get_forms): a form adds itself when it is built
+// and removes itself when it is destroyed. GUI thread only.
 std::vector<LiveForm*>& live_forms();

@@ -66,6 +66,11 @@ BitmapRep* Picture::bitmap() const
     return entry ? entry->bitmap.get() : nullptr;
 }
 
+const PictureKey* Picture::key() const
+{
+    return entry ? &entry->key : nullptr;
+}
+
 Point Picture::get_border_size() const
 {
     return { (inner_corner.x - origin.x) + (outer_corner.x - inner_far_corner.x),

@@ -7,6 +7,7 @@
 class BitmapRep;
 class Canvas;
 struct PictureCacheEntry;
+struct PictureKey;
 
 // A cheap handle to a shared skin image plus its nine-part geometry, in bitmap pixels: origin P0,
 // inner border corner P1, inner far corner P2, outer corner P3. P1 - P0 are the left and top
@@ -26,6 +27,8 @@ public:
     void reset();
 
     BitmapRep* bitmap() const;
+    // What the image was loaded by; null for an empty picture.
+    const PictureKey* key() const;
 
     Point get_size() const { return outer_corner - origin; }
     // The smallest size at which the borders are drawn whole.

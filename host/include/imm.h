@@ -6,6 +6,6 @@
 #define GCS_RESULTSTR 0x0800
 HIMC ImmGetContext(HWND hWnd);
 BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
-// Lengths count two bytes per UTF-16 unit (the device's sizes); lpBuf receives WCHARs. The length
-// alone when lpBuf is NULL or dwBufLen is 0; negative on failure.
+// Lengths are in bytes, sizeof(WCHAR) per character. The length alone when lpBuf is NULL or
+// dwBufLen is 0; negative on failure.
 LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen);

@@ -30,11 +30,10 @@ LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBu
     if (dwIndex != GCS_RESULTSTR)
         return 0;
     const std::wstring& text = manager.own_queue().ime_result;
-    DWORD bytes = DWORD(text.size() * 2);
+    const DWORD bytes = DWORD(text.size() * sizeof(WCHAR));
     if (!lpBuf || dwBufLen == 0)
         return LONG(bytes);
-    // Lengths count two bytes per UTF-16 unit, as on the device; the buffer is the caller's WCHARs.
-    DWORD units = std::min<DWORD>(DWORD(text.size()), dwBufLen / 2);
+    const DWORD units = std::min<DWORD>(DWORD(text.size()), dwBufLen / sizeof(WCHAR));
     std::copy_n(text.data(), units, static_cast<WCHAR*>(lpBuf));
-    return LONG(units * 2);
+    return LONG(units * sizeof(WCHAR));
 }

@@ -216,9 +216,9 @@ TEST(Keys, ComposedTextArrivesAsTheResultString)
     EXPECT_EQ(msg.lParam & 0x800, 0x800);
     HIMC context = ImmGetContext(hwnd);
     LONG bytes = ImmGetCompositionStringW(context, 0x800, nullptr, 0);
-    ASSERT_EQ(bytes, 6);
-    std::vector<WCHAR> text(size_t(bytes) / 2);
-    EXPECT_EQ(ImmGetCompositionStringW(context, 0x800, text.data(), DWORD(bytes)), 6);
+    ASSERT_EQ(bytes, LONG(3 * sizeof(WCHAR)));
+    std::vector<WCHAR> text(size_t(bytes) / sizeof(WCHAR));
+    EXPECT_EQ(ImmGetCompositionStringW(context, 0x800, text.data(), DWORD(bytes)), bytes);
     EXPECT_EQ(std::wstring(text.begin(), text.end()), L"\u00e9t\u00e9");
     ImmReleaseContext(hwnd, context);
 }
