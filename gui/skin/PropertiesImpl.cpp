@@ -1,19 +1,13 @@
 #include "gui/skin/PropertiesImpl.h"
 
-#include "base/File.h"
 #include "base/Log.h"
-#include "base/Paths.h"
 #include "base/Text.h"
-#include "base/ZipArchive.h"
 #include "gui/graphics/BitmapRep.h"
 #include "gui/graphics/FontDesc.h"
 #include "gui/runtime/DeviceFacts.h"
+#include "gui/skin/SkinData.h"
 
 namespace {
-
-// Skins hold forms and records only, the pictures lie beside them; a file far beyond any skin is
-// refused before its size is allocated.
-constexpr int max_skin_size = 32 * 1024 * 1024;
 
 void log_node_sizes()
 {
@@ -30,12 +24,6 @@ void log_node_sizes()
     };
     for (const Size& size : sizes)
         get_log() << size.label << size.value << "\n";
-}
-
-bool read_all(ByteReader& reader, int size, std::vector<uint8_t>& data)
-{
-    data.assign(static_cast<size_t>(size), 0);
-    return size == 0 || reader.read(data.data(), size) == size;
 }
 
 }
@@ -89,34 +77,17 @@ PropertiesImpl::~PropertiesImpl() = default;
 
 bool PropertiesImpl::read_skin_data(std::vector<uint8_t>& data) const
 {
-    {
-        ZipArchive archive(path);
-        // The archive reader takes entries whose two sizes agree; a deflated entry can agree by
-        // chance, so the method of each local header is read here too, and any but stored ends the walk.
-        File headers(path, File::READ);
-        int header_start = 0;
-        while (archive.is_open()) {
-            const std::wstring entry = archive.next_entry();
-            uint8_t method[2] = { 1, 1 };
-            if (entry.empty() || !headers.seek(header_start + 8) || headers.read(method, 2) != 2
-                || method[0] != 0 || method[1] != 0)
-                break;
-            if (is_same_path(get_extension(entry), L"skin")) {
-                if (archive.size() <= max_skin_size && read_all(archive, archive.size(), data))
-                    return true;
-                get_log() << "Error: skin [" << path << "] failed to load from archive\n";
-                return false;
-            }
-            header_start = archive.entry_offset() + archive.size();
-        }
-    }
-    File plain(path, File::READ);
-    const int size = plain.is_open() ? plain.size() : 0;
-    if (size < 0 || size > max_skin_size || !read_all(plain, size, data)) {
+    switch (::read_skin_data(path, data)) {
+    case SkinDataResult::read:
+        return true;
+    case SkinDataResult::archive_entry_short:
+        get_log() << "Error: skin [" << path << "] failed to load from archive\n";
+        return false;
+    case SkinDataResult::file_short:
         get_log() << "Error: skin [" << path << "] failed to load\n";
         return false;
     }
-    return true;
+    return false;
 }
 
 bool PropertiesImpl::load_pictures()

@@ -1,7 +1,9 @@
 // skinc: builds a binary skin from its text source, and writes any skin back as source.
 //   skinc compile SOURCE -o SKIN [-p PICTURE_DIR]...
 //   skinc dump SKIN [-o SOURCE]
+// SKIN is a skin file or, as the player takes it, a stored-zip archive that holds one.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/skin/SkinData.h"
 #include "tools/skinc/PictureCheck.h"
 #include "tools/skinc/SkinDumper.h"
 #include "tools/skinc/SkinWriter.h"
@@ -41,32 +44,17 @@ bool write_file(const std::string& path, const std::string& bytes)
     return !failed;
 }
 
-uint32_t le32(const std::string& b, size_t at)
+// The device reads the skin's folder as its root, so the dump finds a skin inside an archive exactly
+// as the player does.
+bool read_skin(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16
-        | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-// A skin may come packed as the first ".skin" entry of a zip of stored entries.
-std::string unpack(const std::string& bytes)
-{
-    size_t at = 0;
-    while (at + 30 <= bytes.size() && le32(bytes, at) == 0x04034b50) {
-        const uint32_t method = le32(bytes, at + 8) & 0xFFFF;
-        const uint32_t size = le32(bytes, at + 18);
-        const size_t name_length = le32(bytes, at + 26) & 0xFFFF;
-        const size_t extra = le32(bytes, at + 28) & 0xFFFF;
-        const size_t data = at + 30 + name_length + extra;
-        if (method != 0 || size != le32(bytes, at + 22) || data > bytes.size() || size > bytes.size() - data)
-            break;
-        std::string entry = bytes.substr(at + 30, name_length);
-        for (char& c : entry)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (entry.size() >= 5 && entry.compare(entry.size() - 5, 5, ".skin") == 0)
-            return bytes.substr(data, size);
-        at = data + size;
-    }
-    return bytes;
+    std::error_code failed;
+    const std::filesystem::path file = std::filesystem::absolute(path, failed);
+    std::wstring name;
+    if (failed || !std::filesystem::is_regular_file(file, failed) || !utf8_to_units(file.filename().string(), name))
+        return false;
+    setenv("CEHOST_ROOT", file.parent_path().c_str(), 1);
+    return read_skin_data(L"\\" + name, bytes) == SkinDataResult::read;
 }
 
 int usage()
@@ -92,12 +80,12 @@ int main(int argc, char** argv)
             return usage();
         (option == "-o" ? output : dirs.emplace_back()) = argv[++i];
     }
-    std::string bytes;
-    if (!read_file(input, bytes)) {
-        std::cerr << input << ": cannot be read\n";
-        return 1;
-    }
     if (command == "compile") {
+        std::string bytes;
+        if (!read_file(input, bytes)) {
+            std::cerr << input << ": cannot be read\n";
+            return 1;
+        }
         if (output.empty())
             return usage();
         if (dirs.empty())
@@ -117,10 +105,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "dump") {
-        const std::string skin = unpack(bytes);
+        std::vector<uint8_t> skin;
+        if (!read_skin(input, skin)) {
+            std::cerr << input << ": cannot be read\n";
+            return 1;
+        }
         std::string text;
         std::string error;
-        if (!dump_skin(std::vector<uint8_t>(skin.begin(), skin.end()), text, error)) {
+        if (!dump_skin(skin, text, error)) {
             std::cerr << input << ": " << error << "\n";
             return 1;
         }

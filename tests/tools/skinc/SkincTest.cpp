@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -229,4 +233,69 @@ TEST(Skinc, DumpRefusesWhatIsNoSkin)
     EXPECT_FALSE(error.empty());
 }
 
+
+// A zip of local headers only, as skin archives are; method 8 marks an entry as deflated.
+std::string zip_of(const std::vector<std::tuple<std::string, std::string, uint16_t>>& entries)
+{
+    std::string out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+    };
+    for (const auto& [name, data, method] : entries) {
+        put(0x04034b50, 4);
+        put(10, 2);
+        put(0, 2);
+        put(method, 2);
+        put(0, 8);
+        put(uint32_t(data.size()), 4);
+        put(uint32_t(data.size()), 4);
+        put(uint32_t(name.size()), 2);
+        put(0, 2);
+        out += name + data;
+    }
+    return out;
+}
+
+// The command line dumps a skin inside an archive as the player finds it, and refuses the rest
+// without reading past what it was given.
+TEST(Skinc, DumpTakesTheSkinAsThePlayerFindsIt)
+{
+    const std::string source = read_text(SKINC_SOURCES "/canonical.skinsrc");
+    std::vector<uint8_t> compiled;
+    std::string error;
+    ASSERT_TRUE(compile(source, compiled, error)) << error;
+    const std::string skin(compiled.begin(), compiled.end());
+    std::string bare_header = zip_of({ { "", "", 0 } });
+    bare_header.resize(30);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool dumps;
+    } cases[] = {
+        { "plain skin", skin, true },
+        { "archive", zip_of({ { "readme.txt", "hello", 0 }, { "Main.SKIN", skin, 0 } }), true },
+        { "archive of no skin", zip_of({ { "readme.txt", "hello", 0 } }), false },
+        { "skin behind a deflated entry", zip_of({ { "readme.txt", "hello", 8 }, { "main.skin", skin, 0 } }), false },
+        { "bare 30-byte header", bare_header, false },
+        { "4-byte signature", bare_header.substr(0, 4), false },
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skinc-dump-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path input = dir / "input.zip";
+        const std::filesystem::path output = dir / "dump.skinsrc";
+        std::filesystem::remove(output);
+        std::ofstream(input, std::ios::binary) << c.file;
+        const std::string command = std::string(SKINC_PROGRAM) + " dump '" + input.string() + "' -o '" + output.string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.dumps ? 0 : 1);
+        EXPECT_EQ(read_text(output.string()), c.dumps ? source : "");
+    }
+    // The skin's folder served as the device root; the host left nothing of its own there.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
 }
