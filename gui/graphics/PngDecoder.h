@@ -41,6 +41,8 @@ public:
     int width() const { return image_width; }
     int height() const { return image_height; }
     const uint8_t* rgba() const { return image.get(); }
+    // What the last IHDR chunk said, also when no image came of it.
+    const PngHeader& png_header() const { return header; }
 
     // Writes blue, green, red, alpha per pixel, width * 4 bytes per row.
     void copy_bgra(uint8_t* destination) const;

@@ -114,19 +114,79 @@ TEST(Skinc, RefusesStringsBeyondTheFirst64KiB)
     EXPECT_EQ(error.rfind("test.skinsrc:", 0), 0u) << error;
 }
 
-TEST(Skinc, RefusesAMissingPictureFile)
+// A 1 x 1 PNG of zero samples in one stored deflate block; the player's decoder checks no CRC.
+std::string tiny_png(int bit_depth, int color_type, bool interlaced = false)
+{
+    auto chunk = [](const std::string& type, const std::string& data) {
+        std::string out;
+        for (int shift : { 24, 16, 8, 0 })
+            out += char(data.size() >> shift);
+        return out + type + data + std::string(4, '\0');
+    };
+    const int channels[] = { 1, 0, 3, 1, 2, 0, 4 };
+    const size_t row = (size_t(bit_depth * channels[color_type]) + 7) / 8;
+    const std::string rows(1 + row, '\0');
+    std::string zlib = { 0x78, 0x01, 0x01, char(rows.size()), 0, char(~rows.size()), char(0xFF) };
+    zlib += rows;
+    const std::string ihdr = { 0, 0, 0, 1, 0, 0, 0, 1, char(bit_depth), char(color_type), 0, 0, char(interlaced) };
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + (color_type == 3 ? chunk("PLTE", std::string(3, '\x7f')) : "")
+        + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
+// Each picture is checked as the player would load it at scale 1: by name without regard to case,
+// ".png" first, a PNG its decoder gives no image for passed over, "_x2" files not counted.
+TEST(Skinc, RefusesPicturesThePlayerCannotLoad)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skinc-pictures-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "sub");
-    std::ofstream(dir / "sub" / "here.png").put('x');
-    std::ofstream(dir / "twice_x2.gif").put('x');
-    SkinSource skin;
-    std::string error;
-    ASSERT_TRUE(parse_skin_source(header + "image \"sub\\\\here\"\nimage \"twice\"\nimage \"gone\"\n", "s.skinsrc", skin, error)) << error;
-    EXPECT_FALSE(check_picture_files(skin, { dir.string() }, error));
-    EXPECT_EQ(error, "s.skinsrc:6: the image \"gone\" has no file gone.gif, .bmp, .png or .jpg in " + dir.string());
-    skin.pictures.pop_back();
-    EXPECT_TRUE(check_picture_files(skin, { dir.string() }, error)) << error;
+    std::filesystem::create_directories(dir / "Sub");
+    auto put = [&](const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; };
+    put("Sub/Here.PNG", tiny_png(8, 2));
+    put("Mixed.Bmp", "x");
+    put("twice_x2.gif", "x");
+    put("grey16.png", tiny_png(16, 0));
+    put("grey16b.png", tiny_png(16, 0));
+    put("grey16b.jpg", "x");
+    put("grey2.png", tiny_png(2, 0));
+    put("palette1.png", tiny_png(1, 3));
+    put("alpha16.png", tiny_png(16, 4));
+    put("rgba16.png", tiny_png(16, 6));
+    put("laced.png", tiny_png(4, 3, true));
+    put("laced.bmp", "x");
+    put("laced8.png", tiny_png(8, 3, true));
+    put("junk.png", "x");
+    const std::string folder = dir.string();
+    auto undecoded = [&](const std::string& file, const std::string& kind) {
+        return "cannot be loaded: " + folder + "/" + file + " is a " + kind + " PNG, which the player does not decode";
+    };
+    struct Case {
+        std::string name;
+        std::string fault; // empty when the picture loads
+    } cases[] = {
+        { "sub\\\\here", "" },
+        { "sub/HERE", "" },
+        { "mixed", "" },
+        { "laced8", "" },
+        { "grey16b", "" },
+        { "twice", "has no file twice.png, .bmp, .gif or .jpg in " + folder },
+        { "gone", "has no file gone.png, .bmp, .gif or .jpg in " + folder },
+        { "grey16", undecoded("grey16.png", "16-bit greyscale") },
+        { "grey2", undecoded("grey2.png", "2-bit greyscale") },
+        { "palette1", undecoded("palette1.png", "1-bit palette") },
+        { "alpha16", undecoded("alpha16.png", "16-bit greyscale with alpha") },
+        { "rgba16", undecoded("rgba16.png", "16-bit RGB with alpha") },
+        { "laced", undecoded("laced.png", "interlaced 4-bit palette") },
+        { "junk", "cannot be loaded: " + folder + "/junk.png is not a PNG file, or its palette is damaged" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinSource skin;
+        std::string error;
+        ASSERT_TRUE(parse_skin_source(header + "image \"" + c.name + "\"\n", "s.skinsrc", skin, error)) << error;
+        EXPECT_EQ(check_picture_files(skin, { folder }, error), c.fault.empty());
+        if (!c.fault.empty()) {
+            EXPECT_EQ(error, "s.skinsrc:4: the image \"" + c.name + "\" " + c.fault);
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 
