@@ -81,7 +81,9 @@ void Equalizer::reset()
     work.clear();
     work_channels = 0;
     work_rate = 0;
+    work_bits = 0;
     limiter_mark[0] = limiter_mark[1] = 0;
+    tail_due = false;
 }
 
 double Equalizer::usable_gain() const
@@ -116,6 +118,10 @@ void Equalizer::design()
 
 PCMBlock Equalizer::process(const PCMBlock& in)
 {
+    // The end of the track would cut off the sound still in the line. At gain 0 the line is
+    // frozen: it holds older sound, which the end does not bring out.
+    if (in.empty() && tail_due && usable_gain() != 0)
+        return play_out_tail();
     const int channels = in.channels;
     const int bits = in.bits_per_sample;
     const int rate = in.sample_rate;
@@ -141,7 +147,7 @@ PCMBlock Equalizer::process(const PCMBlock& in)
     scale_in(in.data.data(), n, bits, fresh);
     filter(fresh, n, channels);
     for (int c = 0; c < channels; ++c)
-        limit(c, channels, frames + lookahead);
+        limit(c, channels, frames + lookahead, false);
 
     ByteBuffer out(in.data.length());
     uint8_t* bytes = out.writable_data();
@@ -153,7 +159,25 @@ PCMBlock Equalizer::process(const PCMBlock& in)
     std::copy(work.begin() + n, work.begin() + n + channels * lookahead, work.begin());
     for (int c = 0; c < channels; ++c)
         limiter_mark[c] = std::max(0, limiter_mark[c] - frames);
+    work_bits = bits;
+    tail_due = true;
     return PCMBlock { out, channels, bits, rate };
+}
+
+PCMBlock Equalizer::play_out_tail()
+{
+    const int channels = work_channels;
+    const int lookahead = work_rate / 10;
+    const int n = channels * lookahead;
+    for (int c = 0; c < channels; ++c)
+        limit(c, channels, lookahead, true);
+    ByteBuffer out(n * (work_bits / 8));
+    scale_out(work.data(), n, work_bits, out.writable_data());
+    // Given out: a block that follows starts after silence, as after a reset.
+    std::fill(work.begin(), work.begin() + n, 0);
+    limiter_mark[0] = limiter_mark[1] = 0;
+    tail_due = false;
+    return PCMBlock { out, channels, work_bits, work_rate };
 }
 
 void Equalizer::make_room(int channels, int rate, int frames)
@@ -188,7 +212,7 @@ void Equalizer::filter(int32_t* samples, int count, int channels)
     }
 }
 
-void Equalizer::limit(int channel, int channels, int end_frame)
+void Equalizer::limit(int channel, int channels, int end_frame, bool last)
 {
     auto at = [&](int frame) -> int32_t& { return work[static_cast<size_t>(frame) * channels + channel]; };
     int start = limiter_mark[channel];
@@ -200,7 +224,7 @@ void Equalizer::limit(int channel, int channels, int end_frame)
             ++frame;
         }
         // The segment goes on into the next block; it is looked at again then.
-        if (frame == end_frame && at(end_frame - 1) != 0)
+        if (frame == end_frame && at(end_frame - 1) != 0 && !last)
             break;
         if (peak > limit_threshold) {
             int64_t target = peak <= full_scale ? (peak + limit_threshold) / 2 : peak + 0x5000000;

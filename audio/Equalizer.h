@@ -5,7 +5,8 @@
 #include <vector>
 
 // One peaking band followed by a soft limiter that keeps boosted peaks within full scale. Blocks
-// leave 100 ms after they enter; with a gain of 0 they pass through unchanged and undelayed.
+// leave 100 ms after they enter, and the end of the data brings out the last 100 ms once before it
+// passes; with a gain of 0 blocks pass through unchanged and undelayed.
 class Equalizer : public Filter {
 public:
     void set_frequency(double hz);
@@ -29,7 +30,10 @@ private:
     // The delay line with room for `frames` frames of this format; another format starts it silent.
     void make_room(int channels, int rate, int frames);
     void filter(int32_t* samples, int count, int channels);
-    void limit(int channel, int channels, int end_frame);
+    // `last` ends the open segment at `end_frame`, where nothing more will follow it.
+    void limit(int channel, int channels, int end_frame, bool last);
+    // The delay line given out at the end of the data, in the last block's format.
+    PCMBlock play_out_tail();
 
     double frequency { 0 };
     double width { 1.0 };
@@ -45,5 +49,8 @@ private:
     std::vector<int32_t> work;
     int work_channels {};
     int work_rate {};
+    int work_bits {};
     int limiter_mark[2] {};
+    // The line holds filtered sound that has not been given out.
+    bool tail_due { false };
 };

@@ -85,11 +85,63 @@ TEST(EqualizerTest, DelaysByOneHundredMillisecondsFromSilenceAfterReset)
     eq.reset();
     std::vector<int16_t> input = sine(22050, 440, 22050, 0.3);
     std::vector<int16_t> out = run(eq, input, 1000, 22050);
-    ASSERT_EQ(out.size(), input.size());
+    // The end of the data brings out what the line still holds: nothing of the input is lost.
+    ASSERT_EQ(out.size(), input.size() + 2205);
     EXPECT_EQ(peak(out, 0, 2205), 0);
-    // 10 kHz boosted, 440 Hz barely touched: the delayed input shows through.
-    EXPECT_LE(max_difference(out, 2205 + 500, input, 500, 15000), 400);
-    EXPECT_GT(peak(out, 2205, 22050), 9000);
+    // 10 kHz boosted, 440 Hz barely touched: the delayed input shows through, to its last sample.
+    EXPECT_LE(max_difference(out, 2205 + 500, input, 500, input.size() - 500), 400);
+    EXPECT_GT(peak(out, input.size(), out.size()), 9000);
+}
+
+TEST(EqualizerTest, TheEndOfTheDataBringsOutTheLineOnceAndOnlyWhileTheGainIsOn)
+{
+    enum class Then { nothing, gain_zero, reset };
+    struct Case {
+        Then then;
+        bool tail;
+    } cases[] = { { Then::nothing, true }, { Then::gain_zero, false }, { Then::reset, false } };
+    for (const Case& c : cases) {
+        Equalizer eq;
+        eq.set_frequency(1000);
+        eq.set_amplitude(6);
+        ScriptedSource source;
+        source.blocks.push_back(make_block(sine(4410, 440, 22050, 0.3, 2), 2, 22050));
+        connect_nodes<PCMBlock>(&source, &eq);
+        PCMBlock block, end, after;
+        eq.pull(block, 4410);
+        if (c.then == Then::gain_zero)
+            eq.set_amplitude(0);
+        if (c.then == Then::reset)
+            eq.reset();
+        eq.pull(end, 4410);
+        eq.pull(after, 4410);
+        EXPECT_TRUE(after.empty());
+        if (!c.tail) {
+            EXPECT_TRUE(end.empty());
+            continue;
+        }
+        // 100 ms in the last block's format, the tone still sounding.
+        EXPECT_EQ(end.frames(), 2205);
+        EXPECT_EQ(end.channels, 2);
+        EXPECT_EQ(end.bits_per_sample, 16);
+        EXPECT_EQ(end.sample_rate, 22050);
+        EXPECT_GT(peak(samples_of(end), 0, 4410), 8000);
+    }
+}
+
+TEST(EqualizerTest, TheLineBroughtOutAtTheEndIsLimitedAsIfItsSegmentEndedThere)
+{
+    // A level of 0.9 that never crosses zero: no segment ends inside the blocks, so the blocks leave
+    // unlimited; the end closes the segment, which is then limited to (0.9 + 0.75) / 2.
+    Equalizer eq;
+    eq.set_frequency(1000);
+    eq.set_amplitude(0.0001);
+    std::vector<int16_t> input(44100, static_cast<int16_t>(0.9 * 32768));
+    std::vector<int16_t> out = run(eq, input, 4096, 44100);
+    ASSERT_EQ(out.size(), input.size() + 4410);
+    EXPECT_NEAR(out[30000], 0.9 * 32768, 8);
+    EXPECT_NEAR(peak(out, input.size(), out.size()), 0.825 * 32768, 8);
+    EXPECT_LT(peak(out, input.size(), out.size()), 32767);
 }
 
 // The amplitude of the steady sine at `hz` in a run of samples, by projection onto sine and cosine.
@@ -184,7 +236,7 @@ TEST(EqualizerTest, SoftLimiterBringsPeaksIntoRangeByTheSegmentRule)
         std::vector<int16_t> out = run(eq, input, 4096, 44100);
         EXPECT_NEAR(peak(out, 22050, 44100), c.expected_peak, c.tolerance) << c.amplitude;
         // Scaled, not clipped: a peak is a point, not a flat top (500 cycles in this half second).
-        EXPECT_LE(std::count(out.begin() + 22050, out.end(), 32767), 500) << c.amplitude;
+        EXPECT_LE(std::count(out.begin() + 22050, out.begin() + 44100, 32767), 500) << c.amplitude;
     }
 }
 

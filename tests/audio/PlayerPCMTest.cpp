@@ -127,6 +127,8 @@ TEST_F(PlayerPCMTest, TheEqualizerSitsInTheSoundPath)
     PCMData expected = pull_all(reference);
     PCMData heard = played();
     EXPECT_EQ(heard.bytes, expected.bytes);
+    // Delayed by 100 ms, and nothing of the end lost.
+    EXPECT_EQ(heard.bytes.size(), read_wav(fixture_path("pcm16s44.wav")).bytes.size() + 4410 * 4);
     // 100 ms of silence first: the equalizer's lookahead.
     std::vector<int16_t> samples = heard.samples16();
     EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 4410 * 2, [](int16_t v) { return v == 0; }));
