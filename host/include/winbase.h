@@ -77,6 +77,8 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime);
 void GetSystemTime(LPSYSTEMTIME lpSystemTime);
 DWORD GetTickCount();
 void Sleep(DWORD dwMilliseconds);
+// Keeps the device from suspending for another idle period.
+void SystemIdleTimerReset();
 
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
