@@ -37,6 +37,9 @@
 #define CONNMGR_STATUS_WAITINGDISCONNECTION 0x80
 #define CONNMGR_STATUS_WAITINGCONNECTIONABORT 0x81
 
+// The destination network "The Internet".
+inline constexpr GUID IID_DestNetInternet { 0x436EF144, 0xB4FB, 0x4863, { 0xA0, 0x41, 0x8F, 0x90, 0x5A, 0x62, 0xC5, 0x72 } };
+
 struct CONNMGR_CONNECTIONINFO {
   DWORD cbSize;
   DWORD dwParams;

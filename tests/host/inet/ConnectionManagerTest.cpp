@@ -36,7 +36,7 @@ CONNMGR_CONNECTIONINFO internet_request()
     info.dwParams = CONNMGR_PARAM_GUIDDESTNET;
     info.dwFlags = 15;
     info.dwPriority = CONNMGR_PRIORITY_USERINTERACTIVE;
-    info.guidDestNet = GUID { 0x436EF144, 0xB4FB, 0x4863, { 0xA0, 0x41, 0x8F, 0x90, 0x5A, 0x62, 0xC5, 0x72 } };
+    info.guidDestNet = IID_DestNetInternet;
     return info;
 }
 

@@ -202,7 +202,7 @@ TEST(HttpRequest, ACrackedAndDecodedUrlAsksForWhatItNamed)
     DWORD length = DWORD(3 * url.size() + 32);
     std::vector<WCHAR> canonical(length), host(length), path(length);
     ASSERT_TRUE(InternetCanonicalizeUrlW(url.c_str(), canonical.data(), &length, 0));
-    URL_COMPONENTSW parts {};
+    URL_COMPONENTS parts {};
     parts.dwStructSize = sizeof(parts);
     parts.lpszHostName = host.data();
     parts.dwHostNameLength = DWORD(host.size());
