@@ -11,7 +11,19 @@
 #include <cstring>
 #include <vector>
 
+// The back end is pugixml. A document keeps, as the device's DOM does, its declaration,
+// processing instructions and comments as nodes, so children are counted and saved as there.
+struct XmlNode::Document {
+    pugi::xml_document dom;
+};
+
 namespace {
+
+constexpr unsigned parse_options = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+
+// XmlNode::Node is never defined: it stands for the back end's node, whose type pugixml does not
+// publish whole.
+XmlNode::Node* handle_of(pugi::xml_node node) { return reinterpret_cast<XmlNode::Node*>(node.internal_object()); }
 
 // The back end keeps text as UTF-8; ours is UTF-16 code units. The platform's UTF-8 code page
 // joins pairs, and turns a lone surrogate or a bad byte sequence into U+FFFD.
@@ -40,22 +52,50 @@ std::wstring utf8_to_utf16(const char* text)
 
 pugi::xml_node node_of(const XmlNode& node)
 {
-    return pugi::xml_node(node.internal());
+    return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(node.internal()));
 }
 
 XmlNode wrap(const XmlNode& relative, pugi::xml_node node)
 {
     if (!node)
         return XmlNode();
-    return XmlNode(relative.document(), node.internal_object());
+    return XmlNode(relative.document(), handle_of(node));
+}
+
+XmlNode document_node(std::shared_ptr<XmlNode::Document> document)
+{
+    pugi::xml_node root = document->dom;
+    return XmlNode(std::move(document), handle_of(root));
 }
 
 XmlNode load_document(const void* bytes, size_t size, pugi::xml_encoding encoding)
 {
-    auto document = std::make_shared<pugi::xml_document>();
-    if (!document->load_buffer(bytes, size, pugi::parse_default, encoding))
+    auto document = std::make_shared<XmlNode::Document>();
+    if (!document->dom.load_buffer(bytes, size, parse_options, encoding))
         return XmlNode();
-    return XmlNode(document, document->internal_object());
+    return document_node(std::move(document));
+}
+
+// A node's name as the device's DOM gives it: the element's or the instruction's own, else the
+// name of its kind.
+const char* dom_name(pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_element:
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        return node.name();
+    case pugi::node_pcdata:
+        return "#text";
+    case pugi::node_cdata:
+        return "#cdata-section";
+    case pugi::node_comment:
+        return "#comment";
+    case pugi::node_document:
+        return "#document";
+    default:
+        return "";
+    }
 }
 
 class FileWriter : public pugi::xml_writer {
@@ -78,7 +118,7 @@ private:
 
 }
 
-XmlNode::XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
+XmlNode::XmlNode(std::shared_ptr<Document> document, Node* node)
     : owner(std::move(document))
     , node(node)
 {
@@ -86,8 +126,7 @@ XmlNode::XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_st
 
 XmlNode xml_new_document()
 {
-    auto document = std::make_shared<pugi::xml_document>();
-    return XmlNode(document, document->internal_object());
+    return document_node(std::make_shared<XmlNode::Document>());
 }
 
 XmlNode xml_load(const std::wstring& path)
@@ -109,7 +148,7 @@ bool xml_save(const XmlNode& document, const std::wstring& path)
     if (!file.is_open())
         return false;
     FileWriter writer(file);
-    document.document()->save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    document.document()->dom.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     return !writer.failed;
 }
 
@@ -117,7 +156,7 @@ XmlNode xml_child(const XmlNode& node, const std::wstring& name)
 {
     std::string wanted = utf16_to_utf8(name);
     for (pugi::xml_node child = node_of(node).first_child(); child; child = child.next_sibling()) {
-        if (wanted == child.name())
+        if (wanted == dom_name(child))
             return wrap(node, child);
     }
     return XmlNode();

@@ -4,11 +4,6 @@
 #include <memory>
 #include <string>
 
-namespace pugi {
-class xml_document;
-struct xml_node_struct;
-}
-
 class XmlNode {
 public:
     XmlNode() = default;
@@ -16,14 +11,16 @@ public:
     bool is_empty() const { return node == nullptr; }
     explicit operator bool() const { return node != nullptr; }
 
-    // The back end's view, for the functions below.
-    XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
-    const std::shared_ptr<pugi::xml_document>& document() const { return owner; }
-    pugi::xml_node_struct* internal() const { return node; }
+    // What the back end keeps, known only to it: the document, shared by its nodes, and a node.
+    struct Document;
+    struct Node;
+    XmlNode(std::shared_ptr<Document> document, Node* node);
+    const std::shared_ptr<Document>& document() const { return owner; }
+    Node* internal() const { return node; }
 
 private:
-    std::shared_ptr<pugi::xml_document> owner;
-    pugi::xml_node_struct* node { nullptr };
+    std::shared_ptr<Document> owner;
+    Node* node { nullptr };
 };
 
 XmlNode xml_new_document();

@@ -1,7 +1,7 @@
 # cmake -DROOT=<tree> -P CheckIncludes.cmake: fails, naming each file and line, on an include that
 # points upward in the layering of cmake/Layers.cmake, on an include of the host's internals from
-# outside the host (test code may include the host's test driver), and on an include of the host
-# system's own interfaces outside the host.
+# outside the host (test code may include the host's test driver), on an include of the host
+# system's own interfaces outside the host, and on a back end's header or type in a layer's header.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
@@ -10,6 +10,7 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 set(host_system_headers "^(unistd|fcntl|dlfcn|dirent|poll|pthread|signal|termios|ft2build|pugixml)\\.h(pp)?$|^(sys|SDL2|curl|fontconfig|freetype|arpa|netinet)/|^SDL")
 # Third-party headers that a layer's own headers must not show its users.
 set(back_end_headers "^pugixml\\.hpp$")
+set(back_end_names "pugi::|namespace pugi")
 
 # line_number(file line out): the number of the file's first line that reads so.
 function(line_number file line out)
@@ -33,6 +34,13 @@ foreach(folder IN LISTS folders)
       continue()
     endif()
     file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include")
+    if(NOT layer STREQUAL "host" AND NOT test_code AND source MATCHES "\\.h(pp)?$")
+      file(STRINGS ${ROOT}/${source} back_end_lines REGEX "${back_end_names}")
+      foreach(line IN LISTS back_end_lines)
+        line_number(${ROOT}/${source} "${line}" number)
+        list(APPEND faults "${source}:${number}: a back end's type in a layer's header, which names only its own")
+      endforeach()
+    endif()
     foreach(line IN LISTS lines)
       line_number(${ROOT}/${source} "${line}" number)
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
@@ -83,5 +91,5 @@ foreach(fault IN LISTS faults)
 endforeach()
 list(LENGTH faults count)
 if(count)
-  message(FATAL_ERROR "${count} includes break the layering")
+  message(FATAL_ERROR "${count} lines break the layering")
 endif()

@@ -113,6 +113,43 @@ TEST(Xml, BuildsSavesAndLoadsBack)
     EXPECT_EQ(xml_child_count(loaded), 1);
 }
 
+// The device's DOM keeps the declaration, processing instructions and comments as nodes: they
+// count among the children, are found by their DOM names, and are saved again.
+TEST(Xml, CommentsAndInstructionsAreNodes)
+{
+    write_device_file(L"\\Kept.xml", ascii_bytes("<?xml version=\"1.0\"?>\n"
+                                                 "<!-- written by hand -->\n"
+                                                 "<Settings>\n"
+                                                 "  <!-- the volume -->\n"
+                                                 "  <?player keep?>\n"
+                                                 "  <General Volume=\"3\"/>\n"
+                                                 "</Settings>\n"));
+    XmlNode document = xml_load(L"\\Kept.xml");
+    ASSERT_FALSE(document.is_empty());
+    EXPECT_EQ(xml_child_count(document), 3) << "declaration, comment, element";
+    EXPECT_FALSE(xml_child(document, L"xml").is_empty());
+    EXPECT_FALSE(xml_child(document, L"#comment").is_empty());
+    XmlNode settings = xml_child_at(document, 2);
+    EXPECT_EQ(xml_child_count(settings), 3) << "comment, instruction, element";
+    EXPECT_FALSE(xml_child(settings, L"player").is_empty());
+    XmlNode general = xml_child_at(settings, 2);
+    int volume = 0;
+    EXPECT_TRUE(xml_get_attribute_int(general, L"Volume", volume));
+    EXPECT_EQ(volume, 3);
+
+    xml_set_attribute_int(general, L"Volume", 4);
+    ASSERT_TRUE(xml_save(document, L"\\Kept.xml"));
+    Bytes saved = read_device_file(L"\\Kept.xml");
+    std::string text(saved.begin(), saved.end());
+    EXPECT_NE(text.find("<!-- written by hand -->"), std::string::npos) << text;
+    EXPECT_NE(text.find("<!-- the volume -->"), std::string::npos) << text;
+    EXPECT_NE(text.find("<?player keep?>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<?xml"), text.rfind("<?xml")) << "one declaration: " << text;
+    XmlNode again = xml_load(L"\\Kept.xml");
+    EXPECT_EQ(xml_child_count(again), 3);
+    EXPECT_EQ(xml_child_count(xml_child(again, L"Settings")), 3);
+}
+
 TEST(Xml, ParseDropsALeadingDeclaration)
 {
     XmlNode parsed = xml_parse(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a x=\"1\"/>");
