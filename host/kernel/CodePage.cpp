@@ -26,6 +26,37 @@ int cp1252_byte(uint32_t unit)
     return -1;
 }
 
+// The letters the code page holds precomposed, by combining mark: the base letters and, in the same
+// order, what each becomes with the mark.
+struct Composition {
+    char16_t mark;
+    const char16_t* bases;
+    const char16_t* composed;
+};
+constexpr Composition compositions[] = {
+    { 0x0300, u"AEIOUaeiou", u"\u00C0\u00C8\u00CC\u00D2\u00D9\u00E0\u00E8\u00EC\u00F2\u00F9" },
+    { 0x0301, u"AEIOUYaeiouy", u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00DD\u00E1\u00E9\u00ED\u00F3\u00FA\u00FD" },
+    { 0x0302, u"AEIOUaeiou", u"\u00C2\u00CA\u00CE\u00D4\u00DB\u00E2\u00EA\u00EE\u00F4\u00FB" },
+    { 0x0303, u"ANOano", u"\u00C3\u00D1\u00D5\u00E3\u00F1\u00F5" },
+    { 0x0308, u"AEIOUYaeiouy", u"\u00C4\u00CB\u00CF\u00D6\u00DC\u0178\u00E4\u00EB\u00EF\u00F6\u00FC\u00FF" },
+    { 0x030A, u"Aa", u"\u00C5\u00E5" },
+    { 0x030C, u"SZsz", u"\u0160\u017D\u0161\u017E" },
+    { 0x0327, u"Cc", u"\u00C7\u00E7" },
+};
+
+// The precomposed letter of a base and a combining mark, 0 when the code page has none.
+uint32_t compose(uint32_t base, uint32_t mark)
+{
+    for (const Composition& c : compositions) {
+        if (c.mark != mark)
+            continue;
+        for (size_t i = 0; c.bases[i]; ++i)
+            if (c.bases[i] == base)
+                return c.composed[i];
+    }
+    return 0;
+}
+
 bool known_code_page(UINT code_page)
 {
     return code_page == CP_ACP || code_page == 1252 || code_page == CP_UTF8;
@@ -98,7 +129,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     return deliver(text, lpWideCharStr, cchWideChar);
 }
 
-int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
                         int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar)
 {
     if (!known_code_page(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0
@@ -113,8 +144,16 @@ int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWide
     if (CodePage != CP_UTF8) {
         char substitute = lpDefaultChar ? *lpDefaultChar : '?';
         bool used_default = false;
+        bool composite_check = (dwFlags & WC_COMPOSITECHECK) != 0;
         for (size_t i = 0; i < length; ++i) {
-            int byte = cp1252_byte(uint32_t(lpWideCharStr[i]));
+            uint32_t unit = uint32_t(lpWideCharStr[i]);
+            // A base letter with a combining mark becomes the one letter the code page holds for
+            // both; a mark it cannot take stays apart (and has no byte of its own).
+            if (uint32_t both = composite_check && i + 1 < length ? compose(unit, uint32_t(lpWideCharStr[i + 1])) : 0) {
+                unit = both;
+                ++i;
+            }
+            int byte = cp1252_byte(unit);
             used_default |= byte < 0;
             text += byte < 0 ? substitute : char(byte);
         }

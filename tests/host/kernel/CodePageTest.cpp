@@ -16,12 +16,12 @@ std::wstring widen(UINT code_page, const std::string& bytes, DWORD flags = 0)
     return text;
 }
 
-std::string narrow(UINT code_page, const std::wstring& text, BOOL* used_default = nullptr)
+std::string narrow(UINT code_page, const std::wstring& text, BOOL* used_default = nullptr, DWORD flags = 0)
 {
-    int size = WideCharToMultiByte(code_page, 0, text.data(), int(text.size()), nullptr, 0, nullptr, used_default);
+    int size = WideCharToMultiByte(code_page, flags, text.data(), int(text.size()), nullptr, 0, nullptr, used_default);
     std::string bytes(size_t(size), '\0');
     if (size > 0)
-        WideCharToMultiByte(code_page, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, used_default);
+        WideCharToMultiByte(code_page, flags, text.data(), int(text.size()), bytes.data(), size, nullptr, used_default);
     return bytes;
 }
 
@@ -55,6 +55,39 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_TRUE(used_default);
     EXPECT_EQ(narrow(CP_ACP, L"plain", &used_default), "plain");
     EXPECT_FALSE(used_default);
+}
+
+TEST(CodePage, CompositeCheckJoinsALetterAndItsMarkWhereThePageHoldsBoth)
+{
+    struct Case {
+        const wchar_t* text;
+        const char* composed;
+        const char* apart;
+    };
+    const Case cases[] = {
+        { L"e\u0301", "\xE9", "e?" },
+        { L"Cafe\u0301!", "Caf\xE9!", "Cafe?!" },
+        { L"A\u030A", "\xC5", "A?" },
+        { L"n\u0303", "\xF1", "n?" },
+        { L"c\u0327", "\xE7", "c?" },
+        { L"u\u0308", "\xFC", "u?" },
+        { L"Y\u0308", "\x9F", "Y?" },
+        { L"s\u030C", "\x9A", "s?" },
+        { L"Z\u030C", "\x8E", "Z?" },
+        { L"x\u0301", "x?", "x?" },
+        { L"\u0301e", "?e", "?e" },
+        { L"e\u0301\u0301", "\xE9?", "e??" },
+        { L"\u00E9", "\xE9", "\xE9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.apart));
+        EXPECT_EQ(narrow(CP_ACP, c.text, nullptr, WC_COMPOSITECHECK), c.composed);
+        EXPECT_EQ(narrow(CP_ACP, c.text), c.apart) << "only asked for, letters are joined";
+    }
+    // As many bytes as there are characters is room enough; the joined letter takes one.
+    char bytes[2] = { 'x', 'x' };
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, L"e\u0301", 2, bytes, 2, nullptr, nullptr), 1);
+    EXPECT_EQ(bytes[0], '\xE9');
 }
 
 TEST(CodePage, SizingRules)
