@@ -307,7 +307,8 @@ std::string zip_of(const std::vector<std::tuple<std::string, std::string, uint16
         put(10, 2);
         put(0, 2);
         put(method, 2);
-        put(0, 8);
+        put(0, 4); // time and date
+        put(0, 4); // no CRC is checked
         put(uint32_t(data.size()), 4);
         put(uint32_t(data.size()), 4);
         put(uint32_t(name.size()), 2);
