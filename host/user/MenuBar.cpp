@@ -150,6 +150,9 @@ void press(HWND bar, int index)
     HWND form = state->form;
     if ((button.style & TBSTYLE_SEP) || !(button.state & TBSTATE_ENABLED))
         return;
+    // The bar follows its form: nothing for a form that is disabled (a modal child is open) or hidden.
+    if (!IsWindowEnabled(form) || !IsWindowVisible(form))
+        return;
     if (!(button.style & TBSTYLE_DROPDOWN)) {
         SendMessageW(form, WM_COMMAND, MAKEWPARAM(WORD(button.command), 0), 0);
         return;

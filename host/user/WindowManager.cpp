@@ -110,8 +110,9 @@ bool WindowManager::visible(HWND hwnd)
     for (Window* window = find(hwnd); window; window = window->is_child() ? find(window->parent) : nullptr) {
         if (!(window->style & WS_VISIBLE))
             return false;
+        // A shell bar shows only while the window it belongs to does.
         if (!window->is_child())
-            return true;
+            return !window->companion_of || window->companion_of == hwnd || visible(window->companion_of);
     }
     return false;
 }

@@ -86,7 +86,7 @@ void collect_tree(WindowManager& manager, HWND hwnd, std::vector<HWND>& out)
 HWND hit_in(WindowManager& manager, HWND hwnd, POINT pt)
 {
     Window* window = manager.find_live(hwnd);
-    if (!window || !(window->style & WS_VISIBLE))
+    if (!window || !(window->style & WS_VISIBLE) || (!window->is_child() && !manager.visible(hwnd)))
         return nullptr;
     RECT r = window->rect;
     if (pt.x < r.left || pt.y < r.top || pt.x >= r.right || pt.y >= r.bottom)

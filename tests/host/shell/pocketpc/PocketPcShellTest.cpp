@@ -205,6 +205,69 @@ TEST(PocketPcMenuBar, TestsReadADropDownAsItOpened)
     DestroyWindow(bar);
 }
 
+// Forms that record the commands their bars send them, each its own.
+std::vector<std::pair<HWND, WORD>> form_commands;
+
+LRESULT CALLBACK commanded_form(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND)
+        form_commands.emplace_back(hwnd, LOWORD(wparam));
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+HWND commanded_window(HWND owner)
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = commanded_form;
+    wc.lpszClassName = L"CommandedForm";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, L"CommandedForm", L"Form", WS_POPUP | WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+                           owner, nullptr, nullptr, nullptr);
+}
+
+void tap_and_pump(int x, int y)
+{
+    driver::tap(x, y);
+    driver::run_until_idle();
+}
+
+TEST(PocketPcMenuBar, ABarFollowsItsFormHiddenOrDisabled)
+{
+    HWND parent = commanded_window(nullptr);
+    HWND parent_bar = menu_bar(parent, 119);
+    HWND child = commanded_window(parent);
+    HWND child_bar = menu_bar(child, 119);
+    ASSERT_NE(parent_bar, nullptr);
+    ASSERT_NE(child_bar, nullptr);
+    RECT r;
+    GetWindowRect(parent_bar, &r);
+    int x = r.left + 10, y = r.top + 5;
+    form_commands.clear();
+    tap_and_pump(x, y);
+    EXPECT_EQ(form_commands, (std::vector<std::pair<HWND, WORD>> { { child, 40011 } }));
+    // The child form hides: its bar goes with it and no longer covers the parent's.
+    ShowWindow(child, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(child_bar));
+    EXPECT_TRUE(IsWindowVisible(parent_bar));
+    form_commands.clear();
+    tap_and_pump(x, y);
+    EXPECT_EQ(form_commands, (std::vector<std::pair<HWND, WORD>> { { parent, 40011 } }));
+    // A disabled form's bar sends nothing, by tap, by soft key or by button.
+    EnableWindow(parent, FALSE);
+    form_commands.clear();
+    tap_and_pump(x, y);
+    driver::press_menu_button(0);
+    driver::run_until_idle();
+    EXPECT_TRUE(form_commands.empty());
+    EnableWindow(parent, TRUE);
+    tap_and_pump(x, y);
+    EXPECT_EQ(form_commands, (std::vector<std::pair<HWND, WORD>> { { parent, 40011 } }));
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(child_bar));
+    DestroyWindow(child);
+    DestroyWindow(parent);
+}
+
 TEST(PocketPcDone, TheDoneButtonSendsOkToTheWindowInFront)
 {
     FormWindow form;
