@@ -169,7 +169,8 @@ struct Device {
 class ControlsTest : public ::testing::Test {
 protected:
     // The skin at its scale for this screen, and the form "FormTest" with the recorder as logic.
-    void start(Device device = { "pocketpc", { 240, 320 } })
+    // The device kind is the test program's (see CMakeLists.txt) unless a test names one.
+    void start(Device device = { CONTROLS_TEST_DEVICE, { 240, 320 } })
     {
         setenv("CEHOST_DEVICE", device.kind, 1);
         const std::string screen = std::to_string(device.screen.x) + "x" + std::to_string(device.screen.y);
