@@ -3,12 +3,8 @@
 #include "gui/controls/Container.h"
 #include "gui/controls/Control.h"
 
-Control* create_auto_control(const std::wstring& kind_text, Container* owner, const std::wstring& name, ControlKind kind)
+Control* create_auto_control(const std::wstring&, Container*, const std::wstring&, ControlKind)
 {
-    // The skin kinds join here as their controls are built; any other kind makes nothing.
-    (void)kind_text;
-    (void)owner;
-    (void)name;
-    (void)kind;
+    // The skin kinds join here as their controls are built; a kind not listed makes nothing.
     return nullptr;
 }

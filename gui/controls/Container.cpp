@@ -14,24 +14,24 @@ namespace {
 
 // One axis of the anchored layout: origin o and extent n of the Container, its design extent d,
 // the child's design position p and size s. Divisions truncate toward zero, as C++ does.
-void anchor_axis(int anchor, int o, int n, int d, int p, int s, int& position, int& size)
+void anchor_axis(Anchor anchor, int o, int n, int d, int p, int s, int& position, int& size)
 {
     position = o + p;
     size = s;
     switch (anchor) {
-    case BOTH_SIDE:
+    case Anchor::BOTH_SIDE:
         size = s + n - d;
         break;
-    case MAX_SIDE:
+    case Anchor::MAX_SIDE:
         position = o + n + p - d;
         break;
-    case RATIO:
+    case Anchor::RATIO:
         if (d != 0) {
             position = o + (n * p) / d;
             size = (n * (p + s)) / d - (n * p) / d;
         }
         break;
-    case CENTER:
+    case Anchor::CENTER:
         if (d != 0)
             position = o + (n * (p + s / 2)) / d - s / 2;
         break;
@@ -233,9 +233,9 @@ Point Container::preferred_size() const
     for (const Control* child : children) {
         Point preferred = child->preferred_size();
         Point design = child->get_design_size();
-        if (child->get_anchor_x() == BOTH_SIDE)
+        if (child->get_anchor_x() == Anchor::BOTH_SIDE)
             result.x = std::max(result.x, design_size.x + preferred.x - design.x);
-        if (child->get_anchor_y() == BOTH_SIDE)
+        if (child->get_anchor_y() == Anchor::BOTH_SIDE)
             result.y = std::max(result.y, design_size.y + preferred.y - design.y);
     }
     return result;

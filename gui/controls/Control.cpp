@@ -11,11 +11,11 @@
 #include <cstring>
 
 const NamedValue anchor_names[] = {
-    { MIN_SIDE, "MIN_SIDE", nullptr },
-    { BOTH_SIDE, "BOTH_SIDE", nullptr },
-    { MAX_SIDE, "MAX_SIDE", nullptr },
-    { RATIO, "RATIO", nullptr },
-    { CENTER, "CENTER", nullptr },
+    { static_cast<int>(Anchor::MIN_SIDE), "MIN_SIDE", nullptr },
+    { static_cast<int>(Anchor::BOTH_SIDE), "BOTH_SIDE", nullptr },
+    { static_cast<int>(Anchor::MAX_SIDE), "MAX_SIDE", nullptr },
+    { static_cast<int>(Anchor::RATIO), "RATIO", nullptr },
+    { static_cast<int>(Anchor::CENTER), "CENTER", nullptr },
     { 0, nullptr, nullptr },
 };
 
@@ -36,12 +36,12 @@ constexpr int unsupported_sentinel = 199901;
 
 } // namespace
 
-int parse_anchor(const std::wstring& text)
+Anchor parse_anchor(const std::wstring& text)
 {
     for (const NamedValue* row = anchor_names; row->name; ++row)
         if (equals_name(text, row->name))
-            return row->value;
-    return MIN_SIDE;
+            return static_cast<Anchor>(row->value);
+    return Anchor::MIN_SIDE;
 }
 
 Control::Control(Container* owner, const std::wstring& name, ControlKind kind)

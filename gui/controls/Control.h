@@ -11,7 +11,8 @@
 #include <string>
 
 // How a control follows its Container's extent on one axis (the values of "AnchorX", "AnchorY").
-enum Anchor : int {
+// Scoped, as the alignment keywords of the controls share some of these names.
+enum class Anchor : int {
     MIN_SIDE = 0,
     BOTH_SIDE = 1,
     MAX_SIDE = 2,
@@ -23,7 +24,7 @@ struct NamedValue;
 // "MIN_SIDE", "BOTH_SIDE", "MAX_SIDE", "RATIO", "CENTER", then the end row.
 extern const NamedValue anchor_names[];
 // The anchor a text names exactly; MIN_SIDE for any other text.
-int parse_anchor(const std::wstring& text);
+Anchor parse_anchor(const std::wstring& text);
 
 // The base of every element of a skinned form. A control registers with its owner Container in its
 // constructor (and so is laid out, painted and hit-tested from then on) and unregisters in its
@@ -46,8 +47,8 @@ public:
     Point get_size() const { return size; }
     Point get_design_position() const { return design_position; }
     Point get_design_size() const { return design_size; }
-    int get_anchor_x() const { return anchor_x; }
-    int get_anchor_y() const { return anchor_y; }
+    Anchor get_anchor_x() const { return anchor_x; }
+    Anchor get_anchor_y() const { return anchor_y; }
     int get_z_order() const { return z_order; }
     int get_tab_order() const { return tab_order; }
     void set_tab_order(int order) { tab_order = order; }
@@ -190,8 +191,8 @@ private:
     bool visible { true };
     bool enabled { true };
     bool focusable { true };
-    int anchor_x { MIN_SIDE };
-    int anchor_y { MIN_SIDE };
+    Anchor anchor_x { Anchor::MIN_SIDE };
+    Anchor anchor_y { Anchor::MIN_SIDE };
     Point position;
     Point size;
     Point design_position;

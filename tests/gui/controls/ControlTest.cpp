@@ -18,8 +18,8 @@ TEST_F(ControlsTest, SkinControlReadsItsCommonProperties)
     start({ "pocketpc", { 480, 640 } });
     Control styled(form.get(), L"styled", SKIN_CONTROL);
     EXPECT_EQ(styled.cursor().get(), LoadCursorW(nullptr, IDC_HAND));
-    EXPECT_EQ(styled.get_anchor_x(), MIN_SIDE) << "\"center\" is not a keyword";
-    EXPECT_EQ(styled.get_anchor_y(), CENTER);
+    EXPECT_EQ(styled.get_anchor_x(), Anchor::MIN_SIDE) << "\"center\" is not a keyword";
+    EXPECT_EQ(styled.get_anchor_y(), Anchor::CENTER);
     EXPECT_EQ(styled.get_tab_order(), 4);
     EXPECT_EQ(styled.get_z_order(), 2);
     // Points at the skin's scale, 2 on this screen.
@@ -36,7 +36,7 @@ TEST_F(ControlsTest, PlainControlKeepsEveryDefault)
     start();
     Control plain(form.get(), L"styled", PLAIN_CONTROL);
     EXPECT_EQ(plain.cursor().get(), nullptr);
-    EXPECT_EQ(plain.get_anchor_y(), MIN_SIDE);
+    EXPECT_EQ(plain.get_anchor_y(), Anchor::MIN_SIDE);
     EXPECT_EQ(plain.get_tab_order(), 0);
     EXPECT_EQ(plain.get_z_order(), 0);
     EXPECT_EQ(plain.get_design_size(), (Point { 0, 0 }));
@@ -53,7 +53,7 @@ TEST_F(ControlsTest, GlobalControlsReadTheirTemplateAndHaveNoId)
     Control second(form.get(), L"Thumb", GLOBAL_CONTROL);
     EXPECT_TRUE(first.get_id().empty());
     EXPECT_EQ(first.get_template_name(), L"Thumb");
-    EXPECT_EQ(second.get_anchor_x(), BOTH_SIDE);
+    EXPECT_EQ(second.get_anchor_x(), Anchor::BOTH_SIDE);
     EXPECT_EQ(second.get_design_size(), (Point { 7, 8 }));
     EXPECT_EQ(form->find_control(L"Thumb"), nullptr);
 }
