@@ -39,7 +39,11 @@ struct Client {
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
         EXPECT_EQ(bytes % sizeof(WCHAR), 0u);
         std::wstring text(bytes / sizeof(WCHAR), L'?');
-        DWORD size = bytes;
+        // One unit short of the text and its terminator is too small, and the answer says so again.
+        DWORD size = bytes - sizeof(WCHAR);
+        EXPECT_FALSE(HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS, text.data(), &size, nullptr));
+        EXPECT_EQ(size, bytes);
+        EXPECT_EQ(text.back(), L'?');
         EXPECT_TRUE(HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS, text.data(), &size, nullptr));
         EXPECT_EQ(size, bytes - sizeof(WCHAR));
         EXPECT_EQ(text.back(), L'\0');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -110,4 +111,25 @@ TEST(Clipboard, DataIsOwnedUntilEmptied)
     EXPECT_TRUE(CloseClipboard());
 }
 
+
+TEST(Clipboard, WideTextKeepsItsUnitsTimesTheWideCharacterSize)
+{
+    const std::wstring text = L"Caf\u00e9 \u20ac";
+    const UINT bytes = UINT((text.size() + 1) * sizeof(WCHAR));
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, bytes);
+    std::memcpy(block, text.c_str(), bytes);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+    EXPECT_TRUE(CloseClipboard());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    // A reader takes size / sizeof(WCHAR) - 1 characters and the terminator after them.
+    ASSERT_EQ(LocalSize(data), bytes);
+    const auto* units = static_cast<const WCHAR*>(data);
+    EXPECT_EQ(std::wstring(units, LocalSize(data) / sizeof(WCHAR) - 1), text);
+    EXPECT_EQ(units[text.size()], L'\0');
+    EXPECT_TRUE(CloseClipboard());
+}
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,32 @@ TEST(Registry, StringsKeepEveryUnit)
         EXPECT_TRUE(read_string(key, nullptr, back));
         EXPECT_EQ(back, text);
     }
+    RegCloseKey(key);
+}
+
+TEST(Registry, AStringFillsABufferOfItsUnitsTimesTheWideCharacterSize)
+{
+    HKEY key = create_key(HKEY_CURRENT_USER, L"Software\\Zarn");
+    const std::wstring text = L"Skin\\default";
+    const DWORD exact = DWORD((text.size() + 1) * sizeof(WCHAR));
+    set_string(key, L"Skin", text);
+    std::vector<WCHAR> buffer(text.size() + 2, L'#');
+    DWORD size = exact;
+    EXPECT_EQ(RegQueryValueExW(key, L"Skin", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, exact);
+    EXPECT_EQ(std::wstring(buffer.data()), text);
+    EXPECT_EQ(buffer.back(), L'#') << "nothing past the size given";
+    size = exact - sizeof(WCHAR);
+    EXPECT_EQ(RegQueryValueExW(key, L"Skin", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, exact);
+    // A count short of a whole unit stores only the whole units before it.
+    EXPECT_EQ(RegSetValueExW(key, L"Cut", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), exact - 1),
+              ERROR_SUCCESS);
+    size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Cut", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, exact - sizeof(WCHAR));
     RegCloseKey(key);
 }
 

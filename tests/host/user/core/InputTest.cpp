@@ -220,6 +220,12 @@ TEST(Keys, ComposedTextArrivesAsTheResultString)
     std::vector<WCHAR> text(size_t(bytes) / sizeof(WCHAR));
     EXPECT_EQ(ImmGetCompositionStringW(context, 0x800, text.data(), DWORD(bytes)), bytes);
     EXPECT_EQ(std::wstring(text.begin(), text.end()), L"\u00e9t\u00e9");
+    // A buffer short of the whole text takes the whole characters that fit and nothing past them.
+    for (DWORD room : { DWORD(2 * sizeof(WCHAR)), DWORD(3 * sizeof(WCHAR) - 1) }) {
+        std::vector<WCHAR> part { L'#', L'#', L'#' };
+        EXPECT_EQ(ImmGetCompositionStringW(context, 0x800, part.data(), room), LONG(2 * sizeof(WCHAR))) << room;
+        EXPECT_EQ(std::wstring(part.begin(), part.end()), L"\u00e9t#") << room;
+    }
     ImmReleaseContext(hwnd, context);
 }
 
