@@ -5,7 +5,6 @@
 #include "host/kernel/LittleEndian.h"
 #include "host/kernel/Settings.h"
 
-#include <cstdlib>
 #include <cstring>
 
 using namespace cehost;
@@ -26,15 +25,6 @@ DisplayPower& display_power()
 
 // Every DC answers for the device, whatever bitmap a memory DC holds.
 constexpr int screen_bits_per_pixel = 32;
-
-int dots_per_inch()
-{
-    static int dpi = [] {
-        int value = std::atoi(host_setting("DPI", "96").c_str());
-        return value >= 48 && value <= 600 ? value : 96;
-    }();
-    return dpi;
-}
 
 }
 
@@ -72,7 +62,7 @@ int GetDeviceCaps(HDC hdc, int index)
     if (!dc)
         return 0;
     SIZE screen = screen_size();
-    int dpi = dots_per_inch();
+    int dpi = screen_dpi();
     switch (index) {
     case HORZRES: return screen.cx;
     case VERTRES: return screen.cy;

@@ -3,7 +3,9 @@
 #include "host/gdi/DeviceContext.h"
 #include "host/kernel/Settings.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace cehost {
 
@@ -108,6 +110,23 @@ SIZE screen_size()
 {
     std::lock_guard lock(gdi_lock());
     return current_screen_size();
+}
+
+int screen_dpi()
+{
+    static const int dpi = [] {
+        const std::string text = host_setting("DPI");
+        if (text.empty())
+            return 96;
+        int value = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error == std::errc() && stop == end && value >= 48 && value <= 600)
+            return value;
+        std::fprintf(stderr, "cehost: CEHOST_DPI=%s is not from 48 to 600 pixels per inch; the screen has 96\n", text.c_str());
+        return 96;
+    }();
+    return dpi;
 }
 
 }

@@ -39,4 +39,8 @@ uint32_t* surface_dc_pixels(HDC dc, int* width = nullptr, int* height = nullptr,
 void set_screen_size(int width, int height);
 SIZE screen_size();
 
+// The screen's pixels per inch, which GetDeviceCaps(LOGPIXELSX/LOGPIXELSY) reports: CEHOST_DPI,
+// from 48 to 600; 96 when unset, and 96 with a word on standard error when out of range.
+int screen_dpi();
+
 }

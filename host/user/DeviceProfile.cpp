@@ -3,8 +3,6 @@
 #include "host/gdi/HostSurface.h"
 #include "host/kernel/Settings.h"
 
-#include <cstdlib>
-
 namespace cehost::user {
 
 DeviceProfile& DeviceProfile::instance()
@@ -25,12 +23,7 @@ SIZE DeviceProfile::screen() const
 
 int DeviceProfile::dpi() const
 {
-    // The same reading as the graphics driver's LOGPIXELSX and LOGPIXELSY.
-    static const int value = [] {
-        int v = std::atoi(host_setting("DPI", "96").c_str());
-        return v >= 48 && v <= 600 ? v : 96;
-    }();
-    return value;
+    return screen_dpi();
 }
 
 int DeviceProfile::bar_height() const

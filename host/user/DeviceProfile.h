@@ -16,7 +16,7 @@ struct DeviceProfile {
     bool sip_info_fails { false };
 
     SIZE screen() const;
-    // The screen's pixels per inch (CEHOST_DPI, 96 or 192; default 96).
+    // The screen's pixels per inch, the graphics driver's (screen_dpi).
     int dpi() const;
     // Heights of the shell's bars at the top (taskbar or title bar) and at the bottom (menu bar or
     // soft-key bar) for the current screen width; the work area lies between them.

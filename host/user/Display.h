@@ -1,7 +1,8 @@
 #pragma once
 // Where the device screen is shown. CEHOST_DISPLAY=sdl shows it in a window, zoomed by CEHOST_ZOOM
-// (default 2), with the mouse as the stylus and the keyboard as the device's keys; headless shows
-// it nowhere. Without the setting the window is used when a display is present.
+// (by default the largest zoom that fits the desktop), with the mouse as the stylus and the
+// keyboard as the device's keys; headless shows it nowhere. Without the setting the window is used
+// when a display is present. A window that cannot be opened is said on standard error.
 #include <windows.h>
 
 namespace cehost::user {

@@ -11,7 +11,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace cehost::user {
 
@@ -57,6 +61,47 @@ WPARAM virtual_key(SDL_Keycode key)
 }
 
 // Letters, digits and the space come from the key itself through TranslateMessage.
+constexpr int largest_zoom = 8;
+
+// The largest zoom at which the screen fits the desktop's usable area (the display less its
+// taskbars and docks) of the display the window opens on; at least 1.
+int fitting_zoom(SIZE screen)
+{
+    SDL_Rect usable {};
+    if (screen.cx <= 0 || screen.cy <= 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return 1;
+    return std::clamp(std::min(usable.w / int(screen.cx), usable.h / int(screen.cy)), 1, largest_zoom);
+}
+
+// CEHOST_ZOOM when it is a whole number from 1 to 8, else the zoom that fits, said on standard
+// error when the setting was something else.
+int window_zoom(SIZE screen)
+{
+    const int fits = fitting_zoom(screen);
+    const std::string text = host_setting("ZOOM");
+    if (text.empty())
+        return fits;
+    int zoom = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, zoom);
+    if (error == std::errc() && stop == end && zoom >= 1 && zoom <= largest_zoom)
+        return zoom;
+    std::fprintf(stderr, "cehost: CEHOST_ZOOM=%s is not a zoom from 1 to %d; the window takes %d, the largest that fits the desktop\n",
+                 text.c_str(), largest_zoom, fits);
+    return fits;
+}
+
+// Without a display SDL falls back to drivers that show nothing; only one asked for by name
+// (SDL_VIDEODRIVER) is taken then.
+bool shows_a_window()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return false;
+    const std::string name = driver;
+    return (name != "offscreen" && name != "dummy") || std::getenv("SDL_VIDEODRIVER");
+}
+
 bool made_by_key(const std::wstring& text)
 {
     return text.size() == 1 && ((text[0] >= L'a' && text[0] <= L'z') || (text[0] >= L'A' && text[0] <= L'Z') ||
@@ -82,20 +127,25 @@ bool SdlDisplay::usable()
 
 bool SdlDisplay::open()
 {
-    int z = std::atoi(host_setting("ZOOM", "2").c_str());
-    zoom = z >= 1 && z <= 8 ? z : 2;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cehost: no display to open the window on (%s); the screen is not shown\n", SDL_GetError());
         return false;
-    SIZE screen = screen_size();
-    auto* w = SDL_CreateWindow("Meloran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx * zoom,
-                               screen.cy * zoom, 0);
-    if (!w) {
+    }
+    if (!shows_a_window()) {
+        std::fprintf(stderr, "cehost: no display to open the window on (SDL found only its \"%s\" driver); the screen is not shown\n",
+                     SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    auto* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    SIZE screen = screen_size();
+    zoom = window_zoom(screen);
+    auto* w = SDL_CreateWindow("Meloran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.cx * zoom,
+                               screen.cy * zoom, 0);
+    auto* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!r) {
-        SDL_DestroyWindow(w);
+        std::fprintf(stderr, "cehost: the window cannot be opened (%s); the screen is not shown\n", SDL_GetError());
+        if (w)
+            SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

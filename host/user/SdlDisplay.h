@@ -31,7 +31,7 @@ private:
     bool tried { false };
     bool opened { false };
     DWORD owner_thread {};
-    int zoom { 2 };
+    int zoom { 1 };
     bool stylus_down { false };
     bool shown_dark { false };
     void* window {};

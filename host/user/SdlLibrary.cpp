@@ -25,6 +25,7 @@ extern "C" const char* SDL_GetError(void)
 
 CEHOST_LAZY(sdl_library, -1, int, SDL_InitSubSystem, (Uint32 flags), (flags))
 CEHOST_LAZY(sdl_library, , void, SDL_QuitSubSystem, (Uint32 flags), (flags))
+CEHOST_LAZY(sdl_library, nullptr, const char*, SDL_GetCurrentVideoDriver, (void), ())
 CEHOST_LAZY(sdl_library, -1, int, SDL_GetDisplayUsableBounds, (int index, SDL_Rect* rect), (index, rect))
 CEHOST_LAZY(sdl_library, nullptr, SDL_Window*, SDL_CreateWindow,
             (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))

@@ -171,6 +171,17 @@ TEST(Surfaces, OriginAndVisibleRectangleLimitDrawing)
     DeleteObject(brush);
 }
 
+TEST(DeviceCaps, DotsPerInchOutOfRangeAreSaidAndTheScreenHas96)
+{
+    setenv("CEHOST_DPI", "1200", 1);
+    testing::internal::CaptureStderr();
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cehost: CEHOST_DPI=1200 is not from 48 to 600 pixels per inch; the screen has 96\n");
+    DeleteDC(dc);
+}
+
 TEST(DeviceCaps, ScreenProfileAndDotsPerInch)
 {
     setenv("CEHOST_DPI", "192", 1);

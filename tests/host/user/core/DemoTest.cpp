@@ -19,16 +19,6 @@ uint32_t rgb(COLORREF c)
     return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-// Pixels inside `area` that are not the background, and whether any outside it changed.
-int ink_in(const std::vector<uint32_t>& screen, int width, const RECT& area)
-{
-    int ink = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            ink += screen[size_t(y) * width + x] != rgb(demo::background);
-    return ink;
-}
-
 std::vector<RECT> changed_rows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
 {
     std::vector<RECT> rows;
@@ -55,8 +45,8 @@ TEST(Demo, PaintsTextAndPictureAndAnswersATapAndAKey)
     auto before = driver::screenshot(&width, &height);
     ASSERT_EQ(width, 240);
     ASSERT_EQ(height, 320);
-    EXPECT_GT(ink_in(before, width, demo::text_area), 30) << "the text is drawn";
-    EXPECT_EQ(ink_in(before, width, demo::key_area), 0);
+    EXPECT_GT(demo::ink_in(before, width, demo::text_area), 30) << "the text is drawn";
+    EXPECT_EQ(demo::ink_in(before, width, demo::key_area), 0);
     for (int y = demo::picture_area.top; y < demo::picture_area.bottom; ++y)
         for (int x = demo::picture_area.left; x < demo::picture_area.right; ++x)
             ASSERT_EQ(before[size_t(y) * width + x], rgb(demo::picture_colour_at(x, y))) << x << "," << y;
@@ -73,7 +63,7 @@ TEST(Demo, PaintsTextAndPictureAndAnswersATapAndAKey)
     driver::press_key('K');
     ASSERT_TRUE(driver::run_until_idle());
     auto typed = driver::screenshot();
-    EXPECT_GT(ink_in(typed, width, demo::key_area), 20);
+    EXPECT_GT(demo::ink_in(typed, width, demo::key_area), 20);
     for (const RECT& r : changed_rows(tapped, typed, width))
         ASSERT_TRUE(inside(r, demo::key_area));
 

@@ -128,4 +128,14 @@ COLORREF picture_colour_at(int x, int y)
     return ((sx / 4 + sy / 4) % 2) ? picture_odd : picture_even;
 }
 
+int ink_in(const std::vector<uint32_t>& screen, int width, const RECT& area)
+{
+    const uint32_t paper = uint32_t(GetRValue(background)) << 16 | uint32_t(GetGValue(background)) << 8 | GetBValue(background);
+    int ink = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ink += screen[size_t(y) * width + x] != paper;
+    return ink;
+}
+
 }

@@ -3,6 +3,9 @@
 // picture and a block that a tap turns green; a typed character shows in a second line.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace demo {
 
 constexpr RECT text_area { 10, 40, 230, 60 };
@@ -19,5 +22,7 @@ constexpr COLORREF picture_odd = RGB(0, 0, 255);
 HWND open();
 // The picture's colour at a screen point inside picture_area.
 COLORREF picture_colour_at(int x, int y);
+// The pixels of `area` in a screenshot (0x00RRGGBB) that are not the background.
+int ink_in(const std::vector<uint32_t>& screen, int width, const RECT& area);
 
 }
