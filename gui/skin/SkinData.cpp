@@ -4,6 +4,8 @@
 #include "base/Paths.h"
 #include "base/ZipArchive.h"
 
+#include <utility>
+
 namespace {
 
 // Skins hold forms and records only, the pictures lie beside them; a file far beyond any skin is
@@ -12,8 +14,11 @@ constexpr int max_skin_size = 32 * 1024 * 1024;
 
 bool read_all(ByteReader& reader, int size, std::vector<uint8_t>& data)
 {
-    data.assign(static_cast<size_t>(size), 0);
-    return size == 0 || reader.read(data.data(), size) == size;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && reader.read(bytes.data(), size) != size)
+        return false;
+    data = std::move(bytes);
+    return true;
 }
 
 }

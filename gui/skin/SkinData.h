@@ -7,5 +7,5 @@ enum class SkinDataResult { read, archive_entry_short, file_short };
 
 // The bytes of a skin as the device finds them: the first entry with the extension "skin" of the
 // stored-zip archive at the path, or else the whole file. A file that does not open reads as empty.
-// Whatever fails leaves data unspecified; the result tells the caller which failure to report.
+// A failure leaves data unchanged; the result tells the caller which one to report.
 SkinDataResult read_skin_data(const std::wstring& path, std::vector<uint8_t>& data);
