@@ -55,3 +55,5 @@ CEHOST_LAZY(sdl_library, 0, SDL_AudioDeviceID, SDL_OpenAudioDevice,
             (device, capture, desired, obtained, changes))
 CEHOST_LAZY(sdl_library, , void, SDL_PauseAudioDevice, (SDL_AudioDeviceID device, int pause), (device, pause))
 CEHOST_LAZY(sdl_library, , void, SDL_CloseAudioDevice, (SDL_AudioDeviceID device), (device))
+CEHOST_LAZY(sdl_library, SDL_AUDIO_STOPPED, SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID device),
+            (device))

@@ -4,6 +4,7 @@
 // was written, and handles that are never reused.
 #include "host/testing/Clock.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -284,6 +285,49 @@ TEST_F(WaveOutTest, SdlSinkPlaysBuffersInOrderThroughTheDummyDriver)
     time.wType = TIME_SAMPLES;
     ASSERT_EQ(waveOutGetPosition(device, &time, sizeof(MMTIME)), MMSYSERR_NOERROR);
     EXPECT_EQ(time.u.sample, 3u * 4410u);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_CLOSE));
+}
+
+// Closing an SDL device plays out a few periods first: a close keeps it, paused, for the next open
+// in the same format, and one in another format has it closed on another thread. SDL's dummy driver
+// opens one device at a time, so that open also waits for the close.
+TEST_F(WaveOutTest, TheSdlDeviceOfAClosedOutputIsKeptForTheNextOpenInItsFormat)
+{
+    setenv("CEHOST_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const WAVEFORMATEX stereo = pcm_format(2, 16, 44100);
+    HWAVEOUT device {};
+    MMRESULT result = waveOutOpen(&device, WAVE_MAPPER, &stereo, GetCurrentThreadId(), 0, CALLBACK_THREAD);
+    if (result == MMSYSERR_NODRIVER)
+        GTEST_SKIP() << "SDL has no audio driver here";
+    ASSERT_EQ(result, MMSYSERR_NOERROR);
+    ASSERT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_OPEN));
+    // The first device SDL opens in a process for a program (rather than for its legacy call) is 2.
+    const SDL_AudioDeviceID first = 2;
+    ASSERT_EQ(SDL_GetAudioDeviceStatus(first), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_CLOSE));
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(first), SDL_AUDIO_PAUSED);
+
+    // The next track in the same format: the same SDL device, playing again.
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &stereo, GetCurrentThreadId(), 0, CALLBACK_THREAD), MMSYSERR_NOERROR);
+    ASSERT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_OPEN));
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(first), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(first + 1), SDL_AUDIO_STOPPED);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_CLOSE));
+
+    // Another format: the kept device is closed, and a new one opens and plays.
+    const WAVEFORMATEX mono = pcm_format(1, 16, 8000);
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &mono, GetCurrentThreadId(), 0, CALLBACK_THREAD), MMSYSERR_NOERROR);
+    ASSERT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_OPEN));
+    std::vector<char> bytes(800 * 2, 1);
+    WAVEHDR header;
+    write(device, header, bytes);
+    MSG done = notices.next();
+    EXPECT_EQ(done.message, static_cast<UINT>(MM_WOM_DONE));
+    EXPECT_EQ(reinterpret_cast<WAVEHDR*>(done.lParam), &header);
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     EXPECT_EQ(notices.next().message, static_cast<UINT>(MM_WOM_CLOSE));
 }
