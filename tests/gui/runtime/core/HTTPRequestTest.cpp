@@ -7,7 +7,7 @@
 
 #include "host/inet/ConnectionManagerScript.h"
 #include "host/testing/ScreenDriver.h"
-#include "tests/host/inet/LoopbackServer.h"
+#include "TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ public:
 
 class HTTPRequests : public testing::Test {
 protected:
-    std::wstring url(const LoopbackServer& server, const char* path = "/file")
+    std::wstring url(const TestServer& server, const char* path = "/file")
     {
         std::wstring text = L"http://127.0.0.1:" + std::to_wstring(server.port);
         text += std::wstring(path, path + strlen(path));
@@ -130,7 +130,7 @@ protected:
     // Sends a GET to a server that answers with `steps` and waits for the end.
     void fetch(std::vector<ServerStep> steps)
     {
-        LoopbackServer server([&](const std::string&) { return steps; });
+        TestServer server(std::move(steps));
         HTTPRequest request(url(server), L"GET", listener, L"Meloran test");
         ASSERT_TRUE(request.send(ByteBuffer()));
         run_until_done();
@@ -283,9 +283,9 @@ TEST_F(HTTPRequests, FailuresEndWithFinishedAndNoBody)
     const std::vector<Case> cases = {
         { "not found", { send_bytes(response("404 Not Found", "Content-Length: 4\r\n", "gone")) }, L"ServerBusy" },
         { "server error", { send_bytes(response("500 Oops", "", "")) }, L"ServerBusy" },
-        { "cut short", { send_bytes(with_length(pattern(100)).substr(0, 120)), ServerStep { ServerStep::close, {}, 0 } },
+        { "cut short", { send_bytes(with_length(pattern(100)).substr(0, 120)) },
           L"ServerSendFailed" },
-        { "closed at once", { ServerStep { ServerStep::close, {}, 0 } }, L"ServerSendFailed" },
+        { "closed at once", {}, L"ServerSendFailed" },
     };
     for (const Case& c : cases) {
         listener = Recorder();
@@ -302,7 +302,7 @@ TEST_F(HTTPRequests, ANameThatCannotBeReachedFailsTheSend)
 {
     int port = 0;
     {
-        LoopbackServer gone([](const std::string&) { return std::vector<ServerStep> {}; });
+        TestServer gone({});
         port = gone.port;
     }
     HTTPRequest request(L"http://127.0.0.1:" + std::to_wstring(port) + L"/", L"GET", listener, L"Meloran test");
@@ -320,7 +320,7 @@ TEST_F(HTTPRequests, ARequestThatCouldNotBePreparedFailsWhenSent)
 
 TEST_F(HTTPRequests, TheBodyAndHeadersGoOut)
 {
-    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(with_length("ok")) }; });
+    TestServer server({ send_bytes(with_length("ok")) });
     HTTPRequest request(url(server, "/post?x=1"), L"POST", listener, L"Meloran test");
     request.add_headers(L"X-Asked: yes\r\nContent-Type: text/plain");
     const std::string sent = "name=value";
@@ -342,9 +342,7 @@ TEST_F(HTTPRequests, TheBodyAndHeadersGoOut)
 TEST_F(HTTPRequests, DeletingTheRequestWhileTheTransferHangsStopsIt)
 {
     const std::string answer = with_length(pattern(1000));
-    LoopbackServer server([&](const std::string&) {
-        return std::vector<ServerStep> { send_bytes(answer.substr(0, answer.size() - 900)), pause_for(600000) };
-    });
+    TestServer server({ send_bytes(answer.substr(0, answer.size() - 900)), pause_for(600000) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     MSG msg;
@@ -362,7 +360,7 @@ TEST_F(HTTPRequests, DeletingTheRequestWhileTheTransferHangsStopsIt)
 // worker ends.
 TEST_F(HTTPRequests, DeletingTheRequestWithAStepPendingDropsIt)
 {
-    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(with_length("abc")) }; });
+    TestServer server({ send_bytes(with_length("abc")) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     MSG msg;
@@ -382,7 +380,7 @@ TEST_F(HTTPRequests, DeletingTheRequestWithAStepPendingDropsIt)
 // connection comes fails the request, the waiting ones do not.
 TEST_F(HTTPRequests, TheConnectionManagerIsAskedFirst)
 {
-    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(with_length("net")) }; });
+    TestServer server({ send_bytes(with_length("net")) });
     struct Case {
         const char* name;
         cehost::ConnectionManagerScript script;
@@ -421,7 +419,7 @@ TEST_F(HTTPRequests, TheConnectionManagerIsAskedFirst)
 TEST_F(HTTPRequests, DeletingTheRequestWhileTheConnectionIsAwaitedStopsIt)
 {
     cehost::set_connection_manager_script({ S_OK, { 0x40 } });
-    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(with_length("x")) }; });
+    TestServer server({ send_bytes(with_length("x")) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     while (cehost::connection_status_polls() < 2)
@@ -438,7 +436,7 @@ TEST(HTTPRequestsWithoutConnectionManager, ADeviceWithoutItSendsDirectly)
     cehost::set_connection_manager_installed(false);
     Application application(nullptr);
     Recorder listener;
-    LoopbackServer server([](const std::string&) { return std::vector<ServerStep> { send_bytes(with_length("direct")) }; });
+    TestServer server({ send_bytes(with_length("direct")) });
     HTTPRequest request(L"http://127.0.0.1:" + std::to_wstring(server.port) + L"/", L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request.send(ByteBuffer()));
     MSG msg;
