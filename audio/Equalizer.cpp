@@ -84,6 +84,13 @@ void Equalizer::reset()
     work_bits = 0;
     limiter_mark[0] = limiter_mark[1] = 0;
     tail_due = false;
+    delayed = 0;
+}
+
+int Equalizer::delay_frames()
+{
+    ScopedLock guard(lock());
+    return delayed;
 }
 
 double Equalizer::usable_gain() const
@@ -118,6 +125,7 @@ void Equalizer::design()
 
 PCMBlock Equalizer::process(const PCMBlock& in)
 {
+    delayed = 0;
     // The end of the track would cut off the sound still in the line. At gain 0 the line is
     // frozen: it holds older sound, which the end does not bring out.
     if (in.empty() && tail_due && usable_gain() != 0)
@@ -142,6 +150,7 @@ PCMBlock Equalizer::process(const PCMBlock& in)
     const int n = channels * frames;
     const int lookahead = rate / 10;
     make_room(channels, rate, frames + lookahead);
+    delayed = lookahead;
 
     int32_t* fresh = work.data() + static_cast<size_t>(channels) * lookahead;
     scale_in(in.data.data(), n, bits, fresh);

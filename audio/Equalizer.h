@@ -13,6 +13,8 @@ public:
     void set_width(double octaves);
     void set_amplitude(double db);
     void reset();
+    // Frames that entered but have not left: the delay line's while the last block went through it.
+    int delay_frames();
 
     // Parameters outside the range in which the filter is stable and its sums fit are brought to
     // the nearest usable value before the design.
@@ -53,4 +55,5 @@ private:
     int limiter_mark[2] {};
     // The line holds filtered sound that has not been given out.
     bool tail_due { false };
+    int delayed {};
 };

@@ -17,6 +17,7 @@ public:
     }
 
     void reset() override { stage->reset(); }
+    int pending_frames() override { return stage->pending_frames(); }
 
 protected:
     std::unique_ptr<DecoderStage> stage;

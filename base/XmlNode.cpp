@@ -1,6 +1,7 @@
 #include "base/XmlNode.h"
 
 #include "base/File.h"
+#include "base/Paths.h"
 #include "base/Text.h"
 
 #include <pugixml.hpp>
@@ -140,16 +141,31 @@ XmlNode xml_load(const std::wstring& path)
     return load_document(bytes.data(), bytes.size(), pugi::encoding_auto);
 }
 
+// Written beside the file and put in its place in one step, so that a save cut short by a kill, a
+// full card or a power cut leaves the previous file whole.
 bool xml_save(const XmlNode& document, const std::wstring& path)
 {
     if (node_of(document).type() != pugi::node_document)
         return false;
-    File file(path, File::WRITE);
-    if (!file.is_open())
-        return false;
-    FileWriter writer(file);
-    document.document()->dom.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    return !writer.failed;
+    const std::wstring target = expand_path(path);
+    const std::wstring temporary = target + L".tmp";
+    bool written = false;
+    {
+        File file(temporary, File::WRITE);
+        if (!file.is_open())
+            return false;
+        FileWriter writer(file);
+        document.document()->dom.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+        file.flush();
+        written = !writer.failed;
+    }
+    const bool replaced = written
+        && (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES
+                ? MoveFileW(temporary.c_str(), target.c_str())
+                : DeleteAndRenameFile(target.c_str(), temporary.c_str()));
+    if (!replaced)
+        DeleteFileW(temporary.c_str());
+    return replaced;
 }
 
 XmlNode xml_child(const XmlNode& node, const std::wstring& name)

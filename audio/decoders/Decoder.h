@@ -9,6 +9,8 @@ class DecoderStage : public DataSource<PCMBlock> {
 public:
     // Before a seek: what was decoded but not handed out yet belongs to the old position.
     virtual void reset() = 0;
+    // Frames decoded past the reader's position that are not handed out yet.
+    virtual int pending_frames() = 0;
 };
 
 // A stage between a reader of coded data and the rest of the pipeline: decodes one input block at
@@ -38,6 +40,12 @@ public:
     {
         ScopedLock guard(this->lock());
         pending = {};
+    }
+
+    int pending_frames() override
+    {
+        ScopedLock guard(this->lock());
+        return pending.frames();
     }
 
     void on_data(const In& block) override

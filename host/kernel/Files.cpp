@@ -372,6 +372,29 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
     return TRUE;
 }
 
+BOOL DeleteAndRenameFile(LPCWSTR lpszDestFile, LPCWSTR lpszSourceFile)
+{
+    cehost::HostPath from;
+    cehost::HostPath to;
+    if (!cehost::map_device_path(lpszSourceFile, from) || !cehost::map_device_path(lpszDestFile, to))
+        return FALSE;
+    if (!from.found || !to.found)
+        return cehost::fail_with(ERROR_FILE_NOT_FOUND);
+    struct stat a {};
+    struct stat b {};
+    if (from.is_root || to.is_root || stat(from.path.c_str(), &a) != 0 || stat(to.path.c_str(), &b) != 0
+        || S_ISDIR(a.st_mode) || S_ISDIR(b.st_mode))
+        return cehost::fail_with(ERROR_ACCESS_DENIED);
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return cehost::fail_with(ERROR_ACCESS_DENIED);
+    if (cehost::is_file_open(from.path) || cehost::is_file_open(to.path))
+        return cehost::fail_with(ERROR_SHARING_VIOLATION);
+    // rename replaces the destination in one step.
+    if (rename(from.path.c_str(), to.path.c_str()) != 0)
+        return cehost::fail_with_errno(errno);
+    return TRUE;
+}
+
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
 {
     auto source = cehost::open_file(lpExistingFileName, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);

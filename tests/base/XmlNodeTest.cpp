@@ -199,4 +199,31 @@ TEST(Xml, EmptyNodesFailQuietly)
     EXPECT_EQ(text, L"kept");
 }
 
+// A save goes to "NAME.tmp" first and replaces the file in one step: the file is never seen half
+// written, and a save that fails leaves the old file and no temporary.
+TEST(XmlNode, SaveReplacesTheFileWhole)
+{
+    ASSERT_TRUE(CreateDirectoryW(L"\\Program Files", nullptr));
+    XmlNode first = xml_new_document();
+    xml_set_attribute(xml_append_child(first, L"Settings"), L"Round", L"1");
+    ASSERT_TRUE(xml_save(first, L"%app_path%/../s.xml"));
+    XmlNode second = xml_new_document();
+    xml_set_attribute(xml_append_child(second, L"Settings"), L"Round", L"2");
+    ASSERT_TRUE(xml_save(second, L"\\Program Files\\s.xml"));
+    std::wstring round;
+    EXPECT_TRUE(xml_get_attribute(xml_child(xml_load(L"\\Program Files\\s.xml"), L"Settings"), L"Round", round));
+    EXPECT_EQ(round, L"2");
+    EXPECT_EQ(GetFileAttributesW(L"\\Program Files\\s.xml.tmp"), INVALID_FILE_ATTRIBUTES);
+
+    // The file is open elsewhere, so it cannot be replaced now.
+    File held(L"\\Program Files\\s.xml", File::READ);
+    ASSERT_TRUE(held.is_open());
+    EXPECT_FALSE(xml_save(first, L"\\Program Files\\s.xml"));
+    held.close();
+    EXPECT_EQ(GetFileAttributesW(L"\\Program Files\\s.xml.tmp"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(xml_get_attribute(xml_child(xml_load(L"\\Program Files\\s.xml"), L"Settings"), L"Round", round));
+    EXPECT_EQ(round, L"2");
+    EXPECT_FALSE(xml_save(first, L"\\No Such Folder\\s.xml"));
+}
+
 }

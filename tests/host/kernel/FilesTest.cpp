@@ -276,4 +276,31 @@ TEST(Files, MoveAndCopy)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(Files, DeleteAndRenameFileReplacesTheDestination)
+{
+    make_host_file("Settings.xml", "old");
+    make_host_file("Settings.xml.tmp", "new");
+    make_host_file("Folder/x.txt", "x");
+
+    EXPECT_TRUE(DeleteAndRenameFile(L"\\settings.XML", L"\\Settings.xml.tmp"));
+    EXPECT_EQ(read_host_file("Settings.xml"), "new");
+    EXPECT_FALSE(host_exists("Settings.xml.tmp"));
+
+    EXPECT_FALSE(DeleteAndRenameFile(L"\\missing.xml", L"\\Settings.xml")) << "the destination must exist";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(DeleteAndRenameFile(L"\\Settings.xml", L"\\missing.xml"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(DeleteAndRenameFile(L"\\Folder", L"\\Settings.xml"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(DeleteAndRenameFile(L"\\Settings.xml", L"\\SETTINGS.xml")) << "a file onto itself";
+
+    make_host_file("b.txt", "beta");
+    HANDLE open = CreateFileW(L"\\b.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(DeleteAndRenameFile(L"\\Settings.xml", L"\\b.txt"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    CloseHandle(open);
+    EXPECT_EQ(read_host_file("Settings.xml"), "new");
+}
+
 }
