@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace {
 
 // Closes a listing when its scope ends.
@@ -54,18 +56,29 @@ bool walk_directory(DirectoryVisitor& visitor, const std::wstring& folder, const
                     const std::wstring& folder_pattern, bool recursive)
 {
     WIN32_FIND_DATAW data {};
+    // With one pattern for both, one listing serves both passes: a large folder is read once.
+    std::vector<std::wstring> folders;
+    const bool one_listing = file_pattern == folder_pattern;
     {
         FindHandle files(join_path(folder, file_pattern), data);
         for (bool more = files.is_open(); more; more = files.next(data)) {
-            if (!is_folder(data) && visitor.on_file(join_path(folder, data.cFileName)) == 0)
+            if (is_folder(data)) {
+                if (one_listing && !is_dot_entry(data))
+                    folders.push_back(data.cFileName);
+            } else if (visitor.on_file(join_path(folder, data.cFileName)) == 0) {
                 return true;
+            }
         }
     }
-    FindHandle folders(join_path(folder, folder_pattern), data);
-    for (bool more = folders.is_open(); more; more = folders.next(data)) {
-        if (!is_folder(data) || is_dot_entry(data))
-            continue;
-        std::wstring path = join_path(folder, data.cFileName);
+    if (!one_listing) {
+        FindHandle listing(join_path(folder, folder_pattern), data);
+        for (bool more = listing.is_open(); more; more = listing.next(data)) {
+            if (is_folder(data) && !is_dot_entry(data))
+                folders.push_back(data.cFileName);
+        }
+    }
+    for (const std::wstring& name : folders) {
+        std::wstring path = join_path(folder, name);
         if (visitor.on_folder(path) == 0)
             return true;
         if (recursive)

@@ -23,8 +23,9 @@ bool fill_find_data(const std::string& host_path, const std::wstring& name, bool
     struct stat st {};
     if (name.size() >= MAX_PATH || stat(host_path.c_str(), &st) != 0)
         return false;
+    // Only a folder can be a link to skip: a listing of many files makes one call for each.
     struct stat link {};
-    if (lstat(host_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode) && lstat(host_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return false;
     data = WIN32_FIND_DATAW {};
     data.dwFileAttributes = attributes_of(st, in_root && S_ISDIR(st.st_mode) && is_storage_card(name));

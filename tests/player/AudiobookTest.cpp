@@ -8,9 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
+
+template <typename Predicate>
+bool wait_until(Predicate done)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A power of two, so that positions in seconds are exact.
 constexpr int rate = 8192;
@@ -37,16 +51,19 @@ protected:
         ASSERT_TRUE(document.is_playing());
     }
 
-    // Moves the clock by 125 ms steps, once the output's buffers are queued; after each, waits
-    // until the sink has taken every frame the Document counts as heard since `from`. The position
-    // heard, in frames.
+    // Moves the clock by 125 ms steps (1024 frames), once the output's buffers are queued; after
+    // each, waits until the Document counts the step as heard and the sink has taken every frame
+    // since `from`. The position heard, in frames.
     static size_t hear(Document& document, const RecordedSound& sound, int steps, size_t from = 0)
     {
         EXPECT_TRUE(sound.wait_for_open());
         document.output.get_queued_samples();
         size_t heard = 0;
-        for (int i = 0; i < steps; ++i) {
+        for (int i = 1; i <= steps; ++i) {
             cehost::testing::advance_clock(125);
+            // The sink's clock may lag by a part of a frame.
+            const size_t due = from + size_t(i) * 1024 - 1;
+            EXPECT_TRUE(wait_until([&] { return size_t(document.audible_seconds() * rate) >= due; }));
             heard = size_t(document.audible_seconds() * rate);
             EXPECT_TRUE(sound.wait_for_samples(heard - from));
         }
