@@ -140,14 +140,7 @@ void Document::seek(double position)
         return;
     // Not a number counts as the start.
     const double fraction = position > 0 ? std::min(position, 1.0) : 0.0;
-    {
-        // The output's worker pulls under this lock: no block of the old position follows.
-        ScopedLock guard(output.lock());
-        track->reset();
-        FileReader* reader = track->reader();
-        reader->seek(truncate_to_int(reader->length() * fraction));
-        equalizer.reset();
-    }
+    output.restart(*track, truncate_to_int(track->reader()->length() * fraction), &equalizer);
 }
 
 double Document::audible_seconds()

@@ -4,6 +4,7 @@
 
 #include "audio/Track.h"
 #include "audio/readers/FileReader.h"
+#include "host/testing/Clock.h"
 #include "player/Document.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,24 @@ TEST_F(PlayingTest, AFileNoReaderTakesFailsAndHoldsNoTrack)
     EXPECT_EQ(document.current_path(), L"\\Music\\bad.mp3");
 }
 
+// An empty data chunk opens, but the output has nothing to sound: a failure, not a silent "playing"
+// that the main form's timer would step past for ever.
+TEST_F(PlayingTest, APlayThatCannotSoundFails)
+{
+    make_ramp_wav(L"\\Music\\empty.wav", 0);
+    make_ramp_wav(L"\\Music\\silent.wav", 0);
+    Document document;
+    EventRecorder events;
+    EXPECT_FALSE(document.play(L"\\Music\\empty.wav"));
+    EXPECT_EQ(events.take(), (Events { Document::FOLDER_READ, Document::STOPPED, Document::STOPPED, Document::PLAY_FAILED }));
+    EXPECT_FALSE(document.is_playing());
+
+    document.playlist.build(L"\\Music");
+    document.step(0);
+    EXPECT_EQ(events.take(), (Events { Document::STOPPED, Document::STOPPED, Document::PLAY_FAILED, Document::STOPPED,
+                                       Document::STOPPED, Document::PLAY_FAILED, Document::STOPPED }));
+}
+
 TEST_F(PlayingTest, StepTriesEachEntryOnceThenStops)
 {
     make_device_file(L"\\Music\\a.mp3", "bad");
@@ -188,22 +207,23 @@ TEST_F(PlayingTest, OpenPlaysOnlyASupportedFileItsFolderLists)
     EXPECT_EQ(document.playlist.current_path(), L"\\Music\\b.wav");
 }
 
+// On the manual clock nothing is heard, so the position heard is where the seek put the track.
 TEST_F(PlayingTest, SeekClampsToTheFile)
 {
+    cehost::testing::use_manual_clock(1000);
     make_ramp_wav(L"\\Music\\long.wav", 8192 * 4, 8192, 2);
     Document document;
     document.seek(0.5);
     ASSERT_TRUE(document.play(L"\\Music\\long.wav"));
-    FileReader* reader = document.current_track()->reader();
     const struct {
         double position;
-        int units;
+        double seconds;
     } cases[] = {
-        { -0.05, 0 }, { 1.05, 8192 * 4 * 4 }, { std::nan(""), 0 }, { 0.5, 8192 * 2 * 4 }, { 0.25, 8192 * 4 },
+        { 0.5, 2 }, { -0.05, 0 }, { 0.25, 1 }, { std::nan(""), 0 }, { 1.05, 4 },
     };
     for (const auto& c : cases) {
         document.seek(c.position);
-        EXPECT_EQ(reader->position(), c.units) << c.position;
+        EXPECT_EQ(document.audible_seconds(), c.seconds) << c.position;
     }
 }
 
