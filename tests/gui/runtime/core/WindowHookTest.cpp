@@ -22,10 +22,14 @@ std::string call(const std::string& who, UINT message)
 
 constexpr LRESULT window_result = 5;
 
+WNDPROC current_proc(HWND hwnd);
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message != WM_NCDESTROY)
-        calls.push_back(call("window", message));
+    calls.push_back(call("window", message));
+    // By its own WM_DESTROY the window has its procedure back.
+    if (message == WM_DESTROY && current_proc(hwnd) != window_proc)
+        calls.push_back("still hooked");
     if (message == WM_USER)
         return window_result;
     return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -234,7 +238,7 @@ TEST_F(WindowHookTest, WMDestroyReachesEveryHookThenDetachesThemAll)
     newer.attach(hwnd);
     DestroyWindow(hwnd);
     EXPECT_EQ(calls, (std::vector<std::string> { call("h2", WM_DESTROY), call("h1", WM_DESTROY),
-                                                 call("window", WM_DESTROY) }));
+                                                 call("window", WM_DESTROY), call("window", WM_NCDESTROY) }));
     EXPECT_EQ(older.hwnd(), nullptr);
     EXPECT_EQ(newer.hwnd(), nullptr);
 }
@@ -254,7 +258,8 @@ TEST_F(WindowHookTest, AWindowDestroyedByAHookEndsTheWalk)
     SendMessageW(hwnd, WM_USER, 0, 0);
     EXPECT_EQ(calls, (std::vector<std::string> { call("h3", WM_USER), call("h2", WM_USER), call("h3", WM_DESTROY),
                                                  call("h2", WM_DESTROY), call("h1", WM_DESTROY),
-                                                 call("window", WM_DESTROY), call("window", WM_USER) }));
+                                                 call("window", WM_DESTROY), call("window", WM_NCDESTROY),
+                                                 call("window", WM_USER) }));
     for (const WindowHook* hook : { &older, &middle, &newer })
         EXPECT_EQ(hook->hwnd(), nullptr);
 }
