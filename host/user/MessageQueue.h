@@ -19,7 +19,7 @@ struct SentMessage {
     LPARAM lparam {};
     LRESULT result {};
     bool done { false };
-    // Done without being delivered: the window went first.
+    // Done without being delivered: the window or its thread went first.
     bool dropped { false };
     // What lparam points into, for a message from another process: kept until delivered.
     std::shared_ptr<void> payload;

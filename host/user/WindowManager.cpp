@@ -27,7 +27,7 @@ struct QueueOwner {
             return;
         // A sender still waiting on this thread gets 0 rather than waiting forever.
         for (auto& sent : found->second->incoming) {
-            sent->done = true;
+            sent->done = sent->dropped = true;
             sent->replied.notify_all();
         }
         manager.queues.erase(found);
