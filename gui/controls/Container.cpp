@@ -9,6 +9,7 @@
 #include "gui/skin/Properties.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -50,14 +51,15 @@ bool overlaps(const Control& control, Point area_origin, Point area_size)
 
 using PressOperation = void (Control::*)(Point, bool);
 
-// Indexed by Container::Button.
-constexpr PressOperation press_operations[3] = {
+// Indexed by Container::Button. A std::array: GCC's bounds sanitizer misreads the index of a
+// plain array of member pointers.
+constexpr std::array<PressOperation, 3> press_operations {
     &Control::on_primary_down,
     &Control::on_third_down,
     &Control::on_context_down,
 };
 
-constexpr PressOperation release_operations[3] = {
+constexpr std::array<PressOperation, 3> release_operations {
     &Control::on_primary_up,
     &Control::on_third_up,
     &Control::on_context_up,
