@@ -14,19 +14,26 @@
 
 namespace {
 
-using ButtonHandler = void (Container::*)(Point, bool);
+// Stylus button index: 0 primary, 1 third, 2 context.
+void press(Container& form, int index, Point point, bool double_press)
+{
+    if (index == 0)
+        form.on_primary_down(point, double_press);
+    else if (index == 1)
+        form.on_third_down(point, double_press);
+    else
+        form.on_context_down(point, double_press);
+}
 
-// Indexed by the stylus button: 0 primary, 1 third, 2 context.
-constexpr ButtonHandler press_handlers[3] = {
-    &Container::on_primary_down,
-    &Container::on_third_down,
-    &Container::on_context_down,
-};
-constexpr ButtonHandler release_handlers[3] = {
-    &Container::on_primary_up,
-    &Container::on_third_up,
-    &Container::on_context_up,
-};
+void release(Container& form, int index, Point point, bool double_press)
+{
+    if (index == 0)
+        form.on_primary_up(point, double_press);
+    else if (index == 1)
+        form.on_third_up(point, double_press);
+    else
+        form.on_context_up(point, double_press);
+}
 
 constexpr int icon_resource = 116;
 constexpr int sw_restore = 13;
@@ -135,7 +142,7 @@ void FormImpl::button_down(Point point, int index, bool double_press)
     pressed[index] = true;
     double_pressed[index] = double_press;
     if (form)
-        (form->*press_handlers[index])(point, double_press);
+        press(*form, index, point, double_press);
 }
 
 void FormImpl::button_up(Point point, int index)
@@ -152,7 +159,7 @@ void FormImpl::button_up(Point point, int index)
         return;
     pressed[index] = false;
     if (form)
-        (form->*release_handlers[index])(point, double_pressed[index]);
+        release(*form, index, point, double_pressed[index]);
 }
 
 void FormImpl::release_buttons()
@@ -162,7 +169,7 @@ void FormImpl::release_buttons()
             continue;
         pressed[i] = false;
         if (form)
-            (form->*release_handlers[i])(last_point, double_pressed[i]);
+            release(*form, i, last_point, double_pressed[i]);
     }
 }
 
