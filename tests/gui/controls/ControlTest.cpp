@@ -171,6 +171,36 @@ TEST_F(ControlsTest, SetRectRepaintsTheOldAndTheNewRectangle)
     EXPECT_EQ(impl.dirty_size(), (Point { 0, 0 }));
 }
 
+// The effective visibility includes the owner's flag. A control shown inside a hidden Container
+// still hears of it, with the effective state, and repaints; a hidden Container's controls
+// invalidate nothing of their own.
+TEST_F(ControlsTest, VisibilityFollowsTheOwner)
+{
+    start();
+    Container anchors(form.get(), properties.get(), L"Anchors", SKIN_CONTROL, &recorder);
+    anchors.layout({ 0, 0 }, { 100, 100 });
+    Probe min(&anchors, L"min", journal);
+    Probe max(&anchors, L"max", journal);
+    max.set_visible(false);
+    cehost::testing::run_until_idle();
+    journal.clear();
+    anchors.set_visible(false);
+    EXPECT_EQ(journal, (Journal { L"min visible_changed 0" })) << "a child hidden by itself hears nothing";
+    EXPECT_FALSE(min.is_visible());
+    FormImpl& impl = form->get_impl();
+    min.invalidate();
+    EXPECT_EQ(impl.dirty_size(), (Point { 0, 0 }));
+    journal.clear();
+    max.set_visible(true);
+    EXPECT_EQ(journal, (Journal { L"max visible_changed 0" }));
+    EXPECT_EQ(impl.dirty_origin(), max.get_position());
+    EXPECT_EQ(impl.dirty_size(), max.get_size());
+    journal.clear();
+    anchors.set_visible(true);
+    EXPECT_EQ(journal, (Journal { L"max visible_changed 1", L"min visible_changed 1" }));
+    EXPECT_TRUE(min.is_visible());
+}
+
 // A 32-bit top-down DIB in a memory DC, cleared to black.
 class Surface {
 public:
