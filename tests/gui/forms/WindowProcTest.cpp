@@ -210,6 +210,19 @@ TEST_F(FormWindow, AMinimizedSizeChangesNothing)
     EXPECT_EQ(form.get_size(), (Point { 150, 90 }));
 }
 
+TEST_F(FormWindow, OneMainMenuPerFormAndOnlyItCanLeave)
+{
+    ProbeControl menu(&form, L"MenuMain", {}, {});
+    ProbeControl other(&form, L"other", {}, {});
+    form.register_menu_main(menu);
+    EXPECT_EQ(form.get_menu_main(), &menu);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(form.register_menu_main(other), "Form::register_menu_main: Menu main is already exists");
+    EXPECT_DEATH(form.unregister_menu_main(other), "Form::unregister_menu_main: Menus do not match");
+    form.unregister_menu_main(menu);
+    EXPECT_EQ(form.get_menu_main(), nullptr);
+}
+
 TEST(FormDestruction, MessagesStillQueuedForADestroyedFormGoNowhere)
 {
     Application application { GetModuleHandleW(nullptr) };
