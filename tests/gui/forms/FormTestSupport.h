@@ -74,6 +74,16 @@ public:
     }
     void on_timer(int id) override { timers.push_back(id); }
     void on_command(std::wstring& command) override { commands.push_back(command); }
+    void on_focus_gained() override
+    {
+        ++focus_gained;
+        Control::on_focus_gained();
+    }
+    void on_focus_lost() override
+    {
+        ++focus_lost;
+        Control::on_focus_lost();
+    }
 
     struct Press {
         std::string what;
@@ -93,6 +103,8 @@ public:
     std::vector<int> timers;
     std::vector<std::wstring> commands;
     int paints { 0 };
+    int focus_gained { 0 };
+    int focus_lost { 0 };
 
 private:
     void record(const char* what, Point point, bool double_tap) { presses.push_back({ what, point, double_tap }); }

@@ -150,6 +150,47 @@ TEST_F(FormWindow, KeysAndCharactersReachTheFocusedControl)
     EXPECT_FALSE(driver::idle_budget_exhausted());
 }
 
+TEST_F(FormWindow, APocketPcFormGivesUpItsFocusWhileAnotherProgramIsInFront)
+{
+    ProbeControl probe(&form, L"probe", { 10, 10 }, { 40, 40 });
+    int lost_in_front_of_other = -1;
+    driver::run_when_idle(
+        {
+            [&] {
+                ASSERT_TRUE(probe.has_focus());
+                driver::set_foreground_other_app();
+            },
+            [&] {
+                lost_in_front_of_other = probe.focus_lost;
+                SetForegroundWindow(form.get_window());
+            },
+            [&] {
+                EXPECT_TRUE(probe.has_focus());
+                form.close();
+            },
+        },
+        3);
+    form.do_modal();
+    EXPECT_FALSE(driver::idle_budget_exhausted());
+    // A Smartphone keeps its controls' focus: the native edit field relies on that.
+    EXPECT_EQ(lost_in_front_of_other, is_smartphone() ? 0 : 1);
+}
+
+TEST(FormCommandLine, AFormTakingACommandLineComesToTheFront)
+{
+    Application application { GetModuleHandleW(nullptr) };
+    auto properties = load_form_skin();
+    Form form(nullptr, *properties, L"Running", nullptr);
+    ASSERT_TRUE(driver::run_until_idle());
+    driver::set_foreground_other_app();
+    ASSERT_NE(GetForegroundWindow(), form.get_window());
+    const std::wstring text = L"\\a.mp3";
+    COPYDATASTRUCT data { 0, DWORD(text.size() * sizeof(WCHAR)), const_cast<wchar_t*>(text.data()) };
+    EXPECT_EQ(SendMessageW(form.get_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(GetForegroundWindow(), form.get_window());
+}
+
 TEST_F(FormWindow, ComposedTextArrivesAsOneText)
 {
     ProbeControl probe(&form, L"probe", { 10, 10 }, { 40, 40 });
