@@ -67,7 +67,8 @@ public:
     virtual void update_position();
     virtual bool can_close() { return true; }
     virtual void on_other_instance_started(const std::wstring& command_line);
-    // Told by the top-level form once; every modal form on the way closes.
+    // A picture of the skin did not load: the report climbs to the top-level form, which tells the
+    // user once, and every modal form on the way closes.
     virtual void on_picture_failed_to_load(const Picture& picture);
 
 protected:
