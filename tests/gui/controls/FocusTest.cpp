@@ -120,6 +120,25 @@ TEST_F(Focus, TheFocusedChildHearsKeysFirst)
     EXPECT_FALSE(form->on_char(L"x"));
 }
 
+// Keys of the device reach the focused child through the form's window while it runs, and Tab
+// with Shift held moves the focus back.
+TEST_F(Focus, DeviceKeysReachTheFocusedChildWhileTheFormRuns)
+{
+    using namespace cehost::testing;
+    form->set_focused(a.get());
+    std::vector<std::wstring> focused;
+    auto note = [&] { focused.push_back(name_of(form->get_focused())); };
+    run_when_idle({
+        [&] { journal.clear(); press_key(VK_RIGHT); },
+        [&] { focused.push_back(journal.empty() ? L"" : journal.front()); press_key(VK_TAB); },
+        [&] { note(); key_down(VK_SHIFT); press_key(VK_TAB); press_key(VK_TAB); key_up(VK_SHIFT); },
+        [&] { note(); form->close(); },
+    });
+    form->do_modal();
+    EXPECT_FALSE(idle_budget_exhausted());
+    EXPECT_EQ(focused, (std::vector<std::wstring> { L"a key_down 5", L"c", L"b" }));
+}
+
 TEST_F(Focus, WithoutCandidatesTabClearsTheFocus)
 {
     form->set_focused(a.get());
