@@ -220,6 +220,13 @@ TEST_F(Stylus, TheHostStylusReachesTheChildThroughTheFormWindow)
     cehost::testing::run_until_idle();
     std::erase_if(journal, [](const std::wstring& entry) { return entry.find(L" move ") != std::wstring::npos; });
     EXPECT_EQ(journal, (Journal { L"b leave", L"c enter", L"c context_down 105,105", L"c context_up 105,105" }));
+    // Over b, which lies over a: b has no gestures, so a's do not turn the hold into a context press.
+    a->set_gestures(true);
+    journal.clear();
+    cehost::testing::hold(left + 40, top + 40, 2000);
+    cehost::testing::run_until_idle();
+    std::erase_if(journal, [](const std::wstring& entry) { return entry.find(L" move ") != std::wstring::npos; });
+    EXPECT_EQ(journal, (Journal { L"c leave", L"b enter", L"b primary_down 40,40", L"b primary_up 40,40" }));
 }
 
 }
