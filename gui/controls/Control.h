@@ -51,7 +51,6 @@ public:
     Anchor get_anchor_y() const { return anchor_y; }
     int get_z_order() const { return z_order; }
     int get_tab_order() const { return tab_order; }
-    void set_tab_order(int order) { tab_order = order; }
     const Picture& get_focus_picture() const { return focus_picture; }
     int get_timer_id() const { return timer_id; }
     bool get_gestures() const { return gestures; }

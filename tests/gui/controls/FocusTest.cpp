@@ -24,16 +24,13 @@ void let_go(WPARAM vk)
 
 class Focus : public ControlsTest {
 protected:
-    // a, b and c with tab orders 2, 1 and 3.
+    // a, b and c with the skin's tab orders 2, 1 and 3.
     void SetUp() override
     {
         start();
         a = std::make_unique<Probe>(form.get(), L"a", journal);
         b = std::make_unique<Probe>(form.get(), L"b", journal);
         c = std::make_unique<Probe>(form.get(), L"c", journal);
-        a->set_tab_order(2);
-        b->set_tab_order(1);
-        c->set_tab_order(3);
         form->set_focused(nullptr);
         cehost::testing::run_until_idle();
         journal.clear();
@@ -207,7 +204,7 @@ std::wstring focused_leaf(Container& top)
     return path;
 }
 
-// form: a (tab 1), outer (tab 2); Outer: x (tab 1), inner (tab 2); Inner: p (tab 1), q (tab 2).
+// Tab orders from the skin: form: a 2, outer 3; Outer: x 1, inner 2; Inner: p 1, q 2.
 class NestedFocus : public ControlsTest {
 protected:
     void SetUp() override
@@ -219,12 +216,6 @@ protected:
         inner = std::make_unique<Nest>(&outer->container(), L"inner", L"Inner", journal);
         p = std::make_unique<Probe>(&inner->container(), L"p", journal);
         q = std::make_unique<Probe>(&inner->container(), L"q", journal);
-        a->set_tab_order(1);
-        outer->set_tab_order(2);
-        x->set_tab_order(1);
-        inner->set_tab_order(2);
-        p->set_tab_order(1);
-        q->set_tab_order(2);
         form->set_active(false);
         form->set_focused(a.get());
         form->set_active(true);
