@@ -27,6 +27,7 @@ DataSink<PCMBlock>* sink_of(Equalizer& equalizer)
 
 // Every track plays through the equalizer, which is linked to the output for the whole run.
 Document::Document()
+    : Singleton(this)
 {
     connect_nodes(source_of(equalizer), &output);
 }

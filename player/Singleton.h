@@ -9,11 +9,12 @@ public:
     static inline T* instance { nullptr };
 
 protected:
-    Singleton()
+    // The derived object passes itself: it is not a T yet while this base is made.
+    explicit Singleton(T* self)
     {
         if (instance)
             report_fatal(L"Singleton::Singleton()", L"Singleton is already instantiated");
-        instance = static_cast<T*>(this);
+        instance = self;
     }
     ~Singleton() { instance = nullptr; }
     Singleton(const Singleton&) = delete;

@@ -53,8 +53,8 @@ protected:
 
     // Moves the clock by 125 ms steps (1024 frames), once the output's buffers are queued; after
     // each, waits until the Document counts the step as heard and the sink has taken every frame
-    // since `from`. The position heard, in frames.
-    static size_t hear(Document& document, const RecordedSound& sound, int steps, size_t from = 0)
+    // since `from`, `lag` frames of silence first among them. The position heard, in frames.
+    static size_t hear(Document& document, const RecordedSound& sound, int steps, size_t from = 0, size_t lag = 0)
     {
         EXPECT_TRUE(sound.wait_for_open());
         document.output.get_queued_samples();
@@ -62,10 +62,10 @@ protected:
         for (int i = 1; i <= steps; ++i) {
             cehost::testing::advance_clock(125);
             // The sink's clock may lag by a part of a frame.
-            const size_t due = from + size_t(i) * 1024 - 1;
+            const size_t due = from + size_t(i) * 1024 - 1 - lag;
             EXPECT_TRUE(wait_until([&] { return size_t(document.audible_seconds() * rate) >= due; }));
             heard = size_t(document.audible_seconds() * rate);
-            EXPECT_TRUE(sound.wait_for_samples(heard - from));
+            EXPECT_TRUE(sound.wait_for_samples(heard - from + lag));
         }
         return heard;
     }
@@ -131,6 +131,40 @@ TEST_F(AudiobookTest, EveryEndOfATrackSavesItsBookmark)
         document.reset();
         EXPECT_EQ(saved_position(), int(heard) * 2);
     }
+}
+
+// With the equalizer on, its delay line holds 100 ms of what was read and the first 100 ms out
+// are silence: the bookmark is the frame heard last, counted back through that delay. A gain
+// of 0.05 dB leaves each sample within a step or two of the ramp, so the frames stay readable.
+TEST_F(AudiobookTest, TheEqualizersDelayIsNotCountedAsHeard)
+{
+    make_device_file(L"\\Program Files\\Meloran\\Equalizer.xml",
+                     "<Equalizer Frequency=\"80\" Width=\"1\" Amplitude=\"0.05\"/>");
+    const size_t delay = rate / 10;
+    size_t heard = 0;
+    {
+        RecordedSound first("first");
+        Document document;
+        document.set_equalizer(true);
+        play_audiobook(document);
+        heard = hear(document, first, 10, 0, delay);
+        document.stop();
+        std::vector<int16_t> samples = first.samples();
+        ASSERT_EQ(samples.size(), heard + delay);
+        EXPECT_NEAR(ramp_frame(samples.back()), int(heard) - 1, 2);
+    }
+    EXPECT_EQ(saved_position(), int(heard) * 2);
+
+    RecordedSound second("second");
+    Document document;
+    document.load_settings();
+    ASSERT_TRUE(document.is_equalizer_on());
+    play_audiobook(document);
+    hear(document, second, 2, heard, delay);
+    std::vector<int16_t> samples = second.samples();
+    ASSERT_GT(samples.size(), delay + 10);
+    EXPECT_EQ(samples[delay - 1], 0) << "the delay line starts silent";
+    EXPECT_NEAR(ramp_frame(samples[delay]), int(heard), 2);
 }
 
 }
