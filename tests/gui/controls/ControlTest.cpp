@@ -106,6 +106,24 @@ TEST_F(ControlsTest, ChildrenStayInStableZOrder)
     EXPECT_EQ(ids(*form), L"a b styled ");
 }
 
+// A new skin reloads the form: every common property is read again, one the skin no longer has
+// returns to its default, the children are re-sorted and laid out afresh.
+TEST_F(ControlsTest, ReloadReadsEveryPropertyAgain)
+{
+    start();
+    Probe a(form.get(), L"a", journal);
+    Probe b(form.get(), L"b", journal);
+    Probe c(form.get(), L"c", journal);
+    ASSERT_EQ(a.get_tab_order(), 2);
+    properties->load_skin(L"\\reloaded.skin", screen, work_area);
+    EXPECT_EQ(a.get_tab_order(), 0);
+    EXPECT_EQ(b.get_tab_order(), 0);
+    EXPECT_EQ(b.get_z_order(), 5);
+    EXPECT_EQ(form->get_children(), (std::vector<Control*> { &c, &a, &b }));
+    EXPECT_EQ(a.get_position(), (Point { 7, 8 }));
+    EXPECT_EQ(a.get_size(), (Point { 9, 10 }));
+}
+
 TEST_F(ControlsTest, DuplicateIdsAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

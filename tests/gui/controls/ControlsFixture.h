@@ -173,15 +173,15 @@ protected:
     void start(Device device = { CONTROLS_TEST_DEVICE, { 240, 320 } })
     {
         setenv("CEHOST_DEVICE", device.kind, 1);
-        const std::string screen = std::to_string(device.screen.x) + "x" + std::to_string(device.screen.y);
-        setenv("CEHOST_SCREEN", screen.c_str(), 1);
+        const std::string size = std::to_string(device.screen.x) + "x" + std::to_string(device.screen.y);
+        setenv("CEHOST_SCREEN", size.c_str(), 1);
         namespace fs = std::filesystem;
         const fs::path root = cehost::testing::device_root();
-        for (const char* file : { "controls.skin", "focus.bmp" })
+        for (const char* file : { "controls.skin", "reloaded.skin", "focus.bmp" })
             fs::copy_file(fs::path(CONTROL_FIXTURES) / file, root / file, fs::copy_options::overwrite_existing);
         Point origin;
-        Point work_area;
         get_work_area(origin, work_area, false);
+        screen = device.screen;
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
         properties = std::make_unique<Properties>(L"\\controls.skin", device.screen, work_area);
         ASSERT_TRUE(properties->is_loaded());
@@ -195,6 +195,8 @@ protected:
         application.reset();
     }
 
+    Point screen;
+    Point work_area;
     Journal journal;
     Recorder recorder { journal };
     std::unique_ptr<Application> application;
