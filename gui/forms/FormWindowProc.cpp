@@ -13,11 +13,11 @@
 #include <aygshell.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr WPARAM spi_setsipinfo = 224;
 constexpr UINT wm_settings_changed = WM_USER + 4;
 constexpr COLORREF fresh_buffer_colour = 0x00FFFF00;
 constexpr Color direct_fill_colour { 255, 0, 255, 255 };
@@ -149,7 +149,7 @@ LRESULT FormImpl::window_proc(UINT message, WPARAM wparam, LPARAM lparam, bool& 
             std::wstring command = L"#ScreenResolution#";
             form->on_command(command);
             form->update_position();
-        } else if (wparam == spi_setsipinfo) {
+        } else if (wparam == SPI_SETSIPINFO) {
             form->update_position();
         }
         break;
