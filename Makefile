@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 THREAD_BUILD ?= build-threads
 # The programs whose tests run several threads of their own.
-THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests host_inet_tests base_tests audio_tests gui_runtime_tests
+THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests host_inet_tests base_tests audio_tests gui_runtime_tests player_tests
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=

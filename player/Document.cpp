@@ -5,6 +5,7 @@
 #include "base/FileInfo.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "gui/forms/WaitCursor.h"
 #include "player/DocumentObserver.h"
 #include "player/PathOrder.h"
 
@@ -166,6 +167,7 @@ bool Document::is_at_root() const
 
 void Document::read_folder(const std::wstring& from)
 {
+    WaitCursor wait;
     path = from;
     entries.clear();
     if (is_at_root()) {

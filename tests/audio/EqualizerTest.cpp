@@ -129,6 +129,33 @@ TEST(EqualizerTest, TheEndOfTheDataBringsOutTheLineOnceAndOnlyWhileTheGainIsOn)
     }
 }
 
+// What the player subtracts from the reader's position to know the time heard.
+TEST(EqualizerTest, TheDelayHeldBackIsTheLineWhileBlocksGoThroughIt)
+{
+    Equalizer eq;
+    eq.set_frequency(1000);
+    eq.set_amplitude(6);
+    ScriptedSource source;
+    for (int i = 0; i < 3; ++i)
+        source.blocks.push_back(make_block(sine(4410, 440, 22050, 0.3), 1, 22050));
+    connect_nodes<PCMBlock>(&source, &eq);
+    EXPECT_EQ(eq.delay_frames(), 0);
+    PCMBlock block;
+    eq.pull(block, 4410);
+    EXPECT_EQ(eq.delay_frames(), 2205);
+    eq.set_amplitude(0);
+    eq.pull(block, 4410);
+    EXPECT_EQ(eq.delay_frames(), 0) << "a block that passes undelayed";
+    eq.set_amplitude(6);
+    eq.pull(block, 4410);
+    EXPECT_EQ(eq.delay_frames(), 2205);
+    eq.pull(block, 4410);
+    EXPECT_EQ(block.frames(), 2205) << "the line brought out at the end";
+    EXPECT_EQ(eq.delay_frames(), 0);
+    eq.reset();
+    EXPECT_EQ(eq.delay_frames(), 0);
+}
+
 TEST(EqualizerTest, TheLineBroughtOutAtTheEndIsLimitedAsIfItsSegmentEndedThere)
 {
     // A level of 0.9 that never crosses zero: no segment ends inside the blocks, so the blocks leave

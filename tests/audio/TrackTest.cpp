@@ -142,4 +142,26 @@ TEST(TrackResetTest, AfterAResetAndASeekNothingDecodedBeforeIsHeard)
     }
 }
 
+// The frames a stage holds are those its reader has passed and the output has not pulled yet; an
+// MP3 reader tells its position in seconds from the bitrate, within a few frames.
+TEST(TrackResetTest, PendingFramesAreTheDecodedOnesNotYetPulled)
+{
+    const struct {
+        const char* name;
+        double tolerance;
+    } cases[] = { { "adpcm_m22.wav", 1 }, { "gsm8.wav", 1 }, { "cbr128_noinfo.mp3", 8 }, { "pcm16s44.wav", 1 } };
+    for (const auto& [name, tolerance] : cases) {
+        std::unique_ptr<Track> track = create_track(install_fixture(name));
+        ASSERT_TRUE(track) << name;
+        EXPECT_EQ(track->pending_frames(), 0) << name;
+        PCMBlock first;
+        track->output()->pull(first, 100);
+        FileReader* reader = track->reader();
+        const double read_frames = reader->position_seconds() * reader->sample_rate();
+        EXPECT_NEAR(track->pending_frames() + 100, read_frames, tolerance) << name;
+        track->reset();
+        EXPECT_EQ(track->pending_frames(), 0) << name;
+    }
+}
+
 }

@@ -2,6 +2,7 @@
 // texts; the device's top level without an up entry; event 0 at every read.
 #include "PlayerTestSupport.h"
 
+#include "host/testing/ScreenDriver.h"
 #include "player/Document.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,22 @@ TEST(FolderEntries, TheTopLevelHasNoUpEntryAndListsTheCards)
                   listed.end());
         EXPECT_EQ(listed.back(), (Row { L"top.mp3", FileEntry::AUDIO_FILE, L"1B", L"\\top.mp3" }));
     }
+}
+
+// The views learn of a new folder while the wait cursor still shows; the previous one returns.
+TEST(FolderEntries, AReadShowsTheWaitCursor)
+{
+    struct CursorAtEvent : DocumentObserver {
+        void on_document_event(const int&) override { cursor = cehost::testing::current_cursor(); }
+        HCURSOR cursor {};
+    };
+    make_device_file(L"\\Music\\a.mp3", "x");
+    Document document;
+    CursorAtEvent seen;
+    const HCURSOR before = cehost::testing::current_cursor();
+    document.read_folder(L"\\Music\\");
+    EXPECT_EQ(seen.cursor, LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(cehost::testing::current_cursor(), before);
 }
 
 TEST(FolderEntries, EntriesExpandTheirPaths)
