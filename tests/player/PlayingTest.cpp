@@ -251,6 +251,13 @@ TEST_F(PlayingTest, ABookmarkCountsOnlyInAudiobookMode)
     EXPECT_EQ(resumed.samples().front(), ramp_sample(10000)) << "20000 bytes in";
 }
 
+TEST(DocumentTest, ASecondDocumentEndsTheProcess)
+{
+    Document document;
+    EXPECT_EQ(Document::instance, &document);
+    EXPECT_EXIT(Document(), testing::ExitedWithCode(1), "Singleton::Singleton\\(\\): Singleton is already instantiated");
+}
+
 TEST_F(PlayingTest, DestroyingTheDocumentWhilePlayingTellsTheObservers)
 {
     make_folder(L"\\Music", 1);
@@ -260,6 +267,7 @@ TEST_F(PlayingTest, DestroyingTheDocumentWhilePlayingTellsTheObservers)
     events.take();
     document.reset();
     EXPECT_EQ(events.events, (Events { Document::STOPPED }));
+    EXPECT_EQ(Document::instance, nullptr);
 }
 
 }
