@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+
 namespace {
 
 TEST(PCMBlockTest, FramesDivideByTheFrameAndNeverByZero)
@@ -62,6 +70,46 @@ TEST(PipelineTest, ForwardDeliversToTheLinkedSinkAndDropsWithoutOne)
     source.forward(make_block({ 1, 2 }, 1, 8000));
     ASSERT_EQ(sink.blocks.size(), 1u);
     EXPECT_EQ(sink.blocks[0].frames(), 2);
+}
+
+// Whether a thread of this process sleeps in the kernel. The forwarding thread below has nothing to
+// sleep on but the lock it waits for, so this tells the test that it waits there.
+bool sleeps(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the parenthesised name, which may itself hold blanks.
+    const size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
+TEST(PipelineTest, APushedBlockGoesOnlyToTheSinkWhoseLockForwardHolds)
+{
+    ScriptedSource source;
+    CollectingSink first, second;
+    connect_nodes<PCMBlock>(&source, &first);
+    std::atomic<pid_t> forwarding { 0 };
+    std::thread pusher;
+    {
+        // forward has read its downstream, the first sink, and waits for that sink's lock while
+        // the source is linked to the second sink; then the lock comes free.
+        ScopedLock hold(first.lock());
+        pusher = std::thread([&] {
+            const PCMBlock block = make_block({ 1, 2 }, 1, 8000);
+            forwarding = static_cast<pid_t>(syscall(SYS_gettid));
+            source.forward(block);
+        });
+        while (forwarding == 0 || !sleeps(forwarding))
+            std::this_thread::yield();
+        connect_nodes<PCMBlock>(&source, &second);
+    }
+    pusher.join();
+    // The first sink is no longer linked, and the second one's lock was never taken for the block.
+    EXPECT_TRUE(first.blocks.empty());
+    EXPECT_TRUE(second.blocks.empty());
+    source.forward(make_block({ 3 }, 1, 8000));
+    ASSERT_EQ(second.blocks.size(), 1u);
 }
 
 // Doubles every sample, so the test sees that both paths ran the filter.

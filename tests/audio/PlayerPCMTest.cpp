@@ -318,9 +318,9 @@ protected:
 
 // Moves the clock in 100 ms steps, giving the sink and the worker a moment after each, until done.
 template <typename Predicate>
-bool advance_until(Predicate done, int steps = 1000)
+bool advance_until(Predicate done)
 {
-    for (int step = 0; step < steps && !done(); ++step) {
+    for (int step = 0; step < 1000 && !done(); ++step) {
         cehost::testing::advance_clock(100);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -426,8 +426,8 @@ TEST_F(PlayerPCMClockTest, WhatIsHeardFollowsAStopATrackChangeAndARestart)
             EXPECT_EQ(player.get_queued_samples(), 8000);
             ASSERT_TRUE(player.play());
         } else if (player.is_finished()) {
-            // Whatever was left would be heard now.
-            advance_until([] { return false; }, 20);
+            // Once nothing is queued, whatever a stop left playing has been heard.
+            ASSERT_TRUE(advance_until([&] { return player.get_queued_samples() == 0; }));
             if (c.action == Action::stop)
                 change_to_b();
             ASSERT_TRUE(player.play());
