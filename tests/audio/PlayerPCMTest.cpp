@@ -443,4 +443,39 @@ TEST_F(PlayerPCMClockTest, WhatIsHeardFollowsAStopATrackChangeAndARestart)
     }
 }
 
+TEST_F(PlayerPCMClockTest, ARestartThrowsAwayWhatTheEqualizerHeldOfTheOldPosition)
+{
+    constexpr int rate = 8000;
+    // Below 0.75 of full scale, where the limiter leaves samples as they are.
+    std::vector<int16_t> samples(2 * rate);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(i);
+    std::unique_ptr<Track> track = create_track(write_device_file("a.wav", pcm16_wav(samples, 1, rate)));
+    ASSERT_TRUE(track);
+    // A gain this small keeps every sample within a step of its value: the position still shows.
+    Equalizer eq;
+    eq.set_frequency(1000);
+    eq.set_amplitude(0.0001);
+    PullCounter counter;
+    PlayerPCM player;
+    connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&eq), static_cast<DataSink<PCMBlock>*>(&counter));
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&counter), static_cast<DataSink<PCMBlock>*>(&player));
+    ASSERT_TRUE(player.play());
+    ASSERT_TRUE(wait_until([&] { return counter.pulls >= 2; }));
+    cehost::testing::advance_clock(200);
+    ASSERT_TRUE(wait_until([&] { return played_bytes() == 3200; }));
+    ASSERT_TRUE(player.restart(*track, track->reader()->seconds_to_units(1.5), &eq));
+    ASSERT_TRUE(advance_until([&] { return player.is_finished(); }));
+
+    // Each start of the line is 100 ms of silence; the end brings out the line's last 100 ms.
+    std::vector<int16_t> expected(800, 0);
+    expected.insert(expected.end(), samples.begin(), samples.begin() + 800);
+    expected.insert(expected.end(), 800, 0);
+    expected.insert(expected.end(), samples.begin() + 12000, samples.end());
+    std::vector<int16_t> heard = played().samples16();
+    ASSERT_EQ(heard.size(), expected.size());
+    EXPECT_LE(max_difference(heard, 0, expected, 0, expected.size()), 1);
+}
+
 }
