@@ -257,6 +257,22 @@ TEST_F(Scheduler, ACancelWaitsForTheWorkerAndLeavesOtherReadyObjectsForLater)
     EXPECT_EQ(waiting.runs, 0);
 }
 
+// A quit taken by a cancel's wait ends the wait and is left for the loop around it.
+TEST_F(Scheduler, AQuitWhileACancelWaitsIsLeftForTheLoopAroundIt)
+{
+    Completion never;
+    never.set_active();
+    PostQuitMessage(3);
+    never.cancel();
+    EXPECT_TRUE(never.is_active()) << "it never completed";
+    MSG msg;
+    EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 3u);
+    never.release();
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(never.runs, 1);
+}
+
 // Every message loop dispatches the scheduler's wake-up, so work completed by a worker runs while a
 // message box is open.
 TEST_F(Scheduler, AWorkerCompletionRunsInsideANestedLoop)

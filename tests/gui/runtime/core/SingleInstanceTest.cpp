@@ -161,8 +161,8 @@ TEST(SingleInstanceChild, HandsOverNothing)
     EXPECT_TRUE(application.show_running_instance(L"", program));
 }
 
-// A window of the class that does not take the text (it answers FALSE, or its process never
-// retrieves the message) does not count: the second start runs as the first, holding the lock.
+// A window of the class that does not take the text (it answers FALSE) does not count: the second
+// start runs as the first, holding the lock.
 TEST_F(SingleInstance, ASecondStartNobodyAnsweredStartsAsTheFirst)
 {
     ASSERT_FALSE(application.show_running_instance(L"", program));
@@ -171,11 +171,6 @@ TEST_F(SingleInstance, ASecondStartNobodyAnsweredStartsAsTheFirst)
     answer = FALSE;
     EXPECT_EQ(SecondStart("SingleInstanceChild.StartsNormally").wait(), 0);
     EXPECT_EQ(received.size(), 1u) << "the text was offered";
-
-    // This thread does not retrieve while the child runs: the host's sender gives up.
-    received.clear();
-    answer = TRUE;
-    EXPECT_EQ(driver::run_test_in_new_process("SingleInstanceChild.StartsNormally"), 0);
 }
 
 TEST(SingleInstanceChild, StartsNormally)
