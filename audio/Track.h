@@ -18,7 +18,8 @@ public:
     virtual std::wstring title() = 0;
     // Called before a seek: a decoded track drops the samples its stage decoded ahead.
     virtual void reset() {}
-    // Frames decoded past the reader's position that the output has not pulled yet.
+    // Frames decoded past the reader's position that the output has not pulled yet, in the
+    // reader or in its stage.
     virtual int pending_frames() { return 0; }
 };
 

@@ -12,6 +12,7 @@ public:
     FileReader* reader() override { return file_reader.get(); }
     std::wstring format_name() override { return name; }
     std::wstring title() override { return track_title; }
+    int pending_frames() override { return file_reader->pending_frames(); }
 
 protected:
     std::wstring name;

@@ -24,6 +24,8 @@ public:
     virtual int position() = 0;
     // Positions outside the file are brought to its ends.
     virtual void seek(int units) = 0;
+    // Frames decoded past position() that have not been handed out yet.
+    virtual int pending_frames() { return 0; }
     // The push mode: reads forward and hands the blocks downstream instead of returning them.
     virtual bool skip_seconds(double seconds) = 0;
     virtual bool skip_units(int units) = 0;

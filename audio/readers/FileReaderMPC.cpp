@@ -143,6 +143,12 @@ int FileReaderMPC::position()
     return frame_position;
 }
 
+int FileReaderMPC::pending_frames()
+{
+    ScopedLock guard(lock);
+    return pending.frames();
+}
+
 void FileReaderMPC::seek(int units)
 {
     ScopedLock guard(lock);

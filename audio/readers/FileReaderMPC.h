@@ -31,6 +31,7 @@ public:
     int length() override;
     int position() override;
     void seek(int units) override;
+    int pending_frames() override;
     bool skip_seconds(double seconds) override;
     bool skip_units(int units) override;
 

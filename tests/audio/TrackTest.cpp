@@ -142,14 +142,16 @@ TEST(TrackResetTest, AfterAResetAndASeekNothingDecodedBeforeIsHeard)
     }
 }
 
-// The frames a stage holds are those its reader has passed and the output has not pulled yet; an
-// MP3 reader tells its position in seconds from the bitrate, within a few frames.
+// The frames a track holds, in its stage or its reader, are those its reader has passed and the
+// output has not pulled yet; an MP3 reader tells its position in seconds from the bitrate, within
+// a few frames. A reset and a seek drop them.
 TEST(TrackResetTest, PendingFramesAreTheDecodedOnesNotYetPulled)
 {
     const struct {
         const char* name;
         double tolerance;
-    } cases[] = { { "adpcm_m22.wav", 1 }, { "gsm8.wav", 1 }, { "cbr128_noinfo.mp3", 8 }, { "pcm16s44.wav", 1 } };
+    } cases[] = { { "adpcm_m22.wav", 1 }, { "gsm8.wav", 1 }, { "cbr128_noinfo.mp3", 8 }, { "pcm16s44.wav", 1 },
+                    { "mpc_s44.mpc", 1 }, { "vorbis_s44.ogg", 1 } };
     for (const auto& [name, tolerance] : cases) {
         std::unique_ptr<Track> track = create_track(install_fixture(name));
         ASSERT_TRUE(track) << name;
@@ -160,6 +162,7 @@ TEST(TrackResetTest, PendingFramesAreTheDecodedOnesNotYetPulled)
         const double read_frames = reader->position_seconds() * reader->sample_rate();
         EXPECT_NEAR(track->pending_frames() + 100, read_frames, tolerance) << name;
         track->reset();
+        reader->seek(0);
         EXPECT_EQ(track->pending_frames(), 0) << name;
     }
 }
