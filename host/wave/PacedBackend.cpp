@@ -99,7 +99,10 @@ private:
                 timing = true;
             }
             seen_changes = device.change_count_locked();
-            const double due = due_at(cehost::clock_ms());
+            // One reading of the clock for what is due and for the wait: a clock moved between
+            // two readings would put the wait's end past the sound it waits for.
+            const uint64_t now = cehost::clock_ms();
+            const double due = due_at(now);
             // Rounds end with buffers: in real time the null sink wakes once for each buffer it
             // completes, and the worker once for its refill. A recording sink also ends a round
             // after 100 ms of the clock, so its file keeps up with what is heard.
@@ -109,7 +112,7 @@ private:
             if (due < left) {
                 const uint64_t changes = device.change_count_locked();
                 const auto wait_ms = static_cast<uint64_t>(std::max(1.0, std::ceil((left - due) / frames_per_ms)));
-                cehost::wait_for_clock(guard, device.changed, cehost::clock_ms() + wait_ms,
+                cehost::wait_for_clock(guard, device.changed, now + wait_ms,
                                        [&] { return closing || device.change_count_locked() != changes; });
                 continue;
             }

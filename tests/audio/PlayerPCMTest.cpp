@@ -396,7 +396,8 @@ TEST_F(PlayerPCMClockTest, WhatIsHeardFollowsAStopATrackChangeAndARestart)
             ASSERT_TRUE(wait_until([&] { return counter.pulls >= 2; }));
             const int ms = c.before == Before::draining ? 100 : 200;
             cehost::testing::advance_clock(ms);
-            ASSERT_TRUE(wait_until([&] { return played_bytes() == static_cast<size_t>(ms * rate / 1000 * 2); }));
+            ASSERT_TRUE(wait_until([&] { return played_bytes() == static_cast<size_t>(ms * rate / 1000 * 2); }))
+                << played_bytes();
         }
         if (c.before == Before::paused) {
             ASSERT_TRUE(player.pause());
