@@ -2,13 +2,16 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <utility>
 
 ByteBuffer::Block* ByteBuffer::new_block(int size)
 {
-    // new BYTE[0] is a real allocation, so bytes is never null.
-    auto* block = new Block;
-    block->bytes = new BYTE[size];
+    // One allocation holds the block and its bytes, which follow it; of 0 bytes too, so bytes is
+    // never null.
+    void* memory = ::operator new(sizeof(Block) + size_t(size));
+    auto* block = new (memory) Block;
+    block->bytes = reinterpret_cast<BYTE*>(block + 1);
     block->size = size;
     return block;
 }
@@ -56,8 +59,8 @@ void ByteBuffer::release()
 {
     if (InterlockedDecrement(&block->use_count) != 0)
         return;
-    delete[] block->bytes;
-    delete block;
+    block->~Block();
+    ::operator delete(block);
     block = nullptr;
 }
 
@@ -72,6 +75,12 @@ ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
     block = taken;
     offset = taken_offset;
     view_length = taken_length;
+    return *this;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
+{
+    swap(other);
     return *this;
 }
 

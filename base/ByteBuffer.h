@@ -15,6 +15,9 @@ public:
     ByteBuffer(const ByteBuffer& other, int start, int length);
     ~ByteBuffer();
     ByteBuffer& operator=(const ByteBuffer& other);
+    // Takes other's view and storage and leaves it this buffer's old ones, which it releases when it
+    // goes: no count changes, as a block handed down the pipeline is assigned at every node.
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
 
     const BYTE* data() const { return block->bytes + offset; }
     int length() const { return view_length; }
@@ -27,7 +30,8 @@ public:
     int use_count() const;
 
 private:
-    struct Block {
+    // Aligned so that the bytes after it are aligned for any sample type.
+    struct alignas(16) Block {
         LONG use_count { 1 };
         BYTE* bytes { nullptr };
         int size { 0 };

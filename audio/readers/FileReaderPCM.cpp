@@ -59,17 +59,12 @@ void FileReaderPCM::seek(int units)
 void FileReaderPCM::pull(PCMBlock& out, int units)
 {
     ScopedLock guard(lock);
-    out = {};
-    if (!opened)
-        return;
-    const int64_t left = int64_t { length() } - position();
+    const int64_t left = opened ? int64_t { length() } - position() : 0;
     const int count = left <= 0 ? 0 : static_cast<int>(std::clamp<int64_t>(int64_t { units } * format->block_align, 0, left));
     ByteBuffer buffer(count);
-    if (count > 0 && file.read(buffer.writable_data(), count) != count) {
+    if (count > 0 && file.read(buffer.writable_data(), count) != count)
         opened = false;
-        return;
-    }
-    out = PCMBlock { buffer, format->channels, format->bits_per_sample, format->sample_rate };
+    out = opened ? PCMBlock { buffer, format->channels, format->bits_per_sample, format->sample_rate } : PCMBlock {};
 }
 
 bool FileReaderPCM::skip_seconds(double seconds)

@@ -8,6 +8,8 @@
 // sound, and the CPU time of playing in real time through PlayerPCM on the null sink against the
 // plain decode of the same file, both at once and paced in the device's 200 ms steps (a loop that
 // sleeps between steps costs more on its own), and of PlayerPCM alone on sound decoded beforehand.
+// Given the decode tool, its whole process (start, decode of a 60 s file, exit) against the plain
+// loop over each library, and its start on a file of a few samples (which is all a PCM file costs it).
 // FOLDER holds the files scripts/run-benchmarks makes; it becomes the device root.
 #include "audio/Equalizer.h"
 #include "audio/decoders/PackPCM.h"
@@ -21,7 +23,10 @@
 #include <mpc/mpcdec.h>
 #include <tremor/ivorbisfile.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +38,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -103,14 +110,16 @@ int64_t ours(const std::string& name)
     return frames;
 }
 
+// From where the samples start, as the reader reads them: the file's 44-byte header puts every
+// later read off the page boundaries, which costs the copy out of the page cache 1 to 3 %.
 int64_t plain_pcm(const std::string& name)
 {
     std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
-    if (!file)
+    if (!file || std::fseek(file, 44, SEEK_SET) != 0)
         return -1;
     opened();
     std::vector<unsigned char> chunk(16384 * 4);
-    int64_t bytes = -44;
+    int64_t bytes = 0;
     size_t got = 0;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
         consume(chunk.data(), got);
@@ -271,6 +280,70 @@ void compare(const char* coding, const std::string& name, int rate, const std::f
                 static_cast<long long>(a.frames), static_cast<long long>(b.frames));
 }
 
+// The CPU time (user and system) and the wall time of one run of the decode tool on the file, as a
+// process of its own with its output thrown away.
+struct ProcessCost {
+    double cpu { 1e30 };
+    double wall { 1e30 };
+};
+
+ProcessCost run_tool(const std::string& tool, const std::string& name)
+{
+    const std::string file = folder + "/" + name;
+    char* const arguments[] = { const_cast<char*>(tool.c_str()), const_cast<char*>(file.c_str()), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const double start = wall_seconds();
+    pid_t child = 0;
+    ProcessCost cost;
+    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, arguments, environ) == 0) {
+        int status = 0;
+        rusage usage {};
+        if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            cost.wall = wall_seconds() - start;
+            cost.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return cost;
+}
+
+void decode_tool_cost(const std::string& tool)
+{
+    struct Coding {
+        const char* name;
+        const char* file;
+        std::function<int64_t(const std::string&)> plain;
+    };
+    const Coding codings[] = {
+        { "MP3", "tool.mp3", [](const std::string& name) { return plain_mp3(name); } },
+        { "Vorbis", "tool.ogg", plain_vorbis },
+        { "MPC", "tool.mpc", plain_mpc },
+    };
+    std::printf("\nthe decode tool's whole process on 60 s against the plain loop (CPU ms, fastest of 11)\n");
+    std::printf("%-8s %9s %9s %8s\n", "coding", "tool", "plain", "ratio");
+    for (const Coding& coding : codings) {
+        double tool_cpu = 1e30, plain_cpu = 1e30;
+        for (int i = 0; i < 11; ++i) {
+            tool_cpu = std::min(tool_cpu, run_tool(tool, coding.file).cpu);
+            const double start = cpu_seconds();
+            if (coding.plain(coding.file) <= 0)
+                return;
+            plain_cpu = std::min(plain_cpu, cpu_seconds() - start);
+        }
+        std::printf("%-8s %9.1f %9.1f %8.3f\n", coding.name, tool_cpu * 1e3, plain_cpu * 1e3, tool_cpu / plain_cpu);
+    }
+    ProcessCost start_up;
+    for (int i = 0; i < 51; ++i) {
+        ProcessCost run = run_tool(tool, "tiny.wav");
+        start_up.cpu = std::min(start_up.cpu, run.cpu);
+        start_up.wall = std::min(start_up.wall, run.wall);
+    }
+    std::printf("start on a file of a few samples: %.2f ms CPU, %.2f ms wall (fastest of 51)\n", start_up.cpu * 1e3,
+                start_up.wall * 1e3);
+}
+
 // Hands out blocks decoded beforehand.
 struct Replay : DataSource<PCMBlock> {
     std::vector<PCMBlock>* blocks {};
@@ -391,7 +464,7 @@ void playback_cost(const std::string& name)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: meloran-audio-bench FOLDER [PLAY_SECONDS]\n", stderr);
+        std::fputs("usage: meloran-audio-bench FOLDER [PLAY_SECONDS [DECODE_TOOL]]\n", stderr);
         return 2;
     }
     folder = argv[1];
@@ -409,5 +482,7 @@ int main(int argc, char** argv)
     equalizer_cost("long.wav");
     if (play_seconds > 0)
         playback_cost("play.mp3");
+    if (argc > 3)
+        decode_tool_cost(argv[3]);
     return 0;
 }

@@ -177,23 +177,23 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
     if (!lpBuffer && nNumberOfBytesToRead > 0)
         return cehost::fail_with(ERROR_NOACCESS);
     auto* bytes = static_cast<char*>(lpBuffer);
+    std::lock_guard hold(file->pointer_lock);
     DWORD done = 0;
+    int error = 0;
     while (done < nNumberOfBytesToRead) {
-        ssize_t n = read(file->fd, bytes + done, nNumberOfBytesToRead - done);
+        ssize_t n = pread(file->fd, bytes + done, nNumberOfBytesToRead - done, file->pointer + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            if (lpNumberOfBytesRead)
-                *lpNumberOfBytesRead = done;
-            return cehost::fail_with_errno(errno);
-        }
-        if (n == 0)
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
             break;
         done += DWORD(n);
     }
+    file->pointer += done;
     if (lpNumberOfBytesRead)
         *lpNumberOfBytesRead = done;
-    return TRUE;
+    return error ? cehost::fail_with_errno(error) : TRUE;
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten, LPVOID)
@@ -208,21 +208,23 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     if (!lpBuffer && nNumberOfBytesToWrite > 0)
         return cehost::fail_with(ERROR_NOACCESS);
     const auto* bytes = static_cast<const char*>(lpBuffer);
+    std::lock_guard hold(file->pointer_lock);
     DWORD done = 0;
+    int error = 0;
     while (done < nNumberOfBytesToWrite) {
-        ssize_t n = write(file->fd, bytes + done, nNumberOfBytesToWrite - done);
+        ssize_t n = pwrite(file->fd, bytes + done, nNumberOfBytesToWrite - done, file->pointer + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            if (lpNumberOfBytesWritten)
-                *lpNumberOfBytesWritten = done;
-            return cehost::fail_with_errno(n < 0 ? errno : ENOSPC);
+            error = n < 0 ? errno : ENOSPC;
+            break;
         }
         done += DWORD(n);
     }
+    file->pointer += done;
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = done;
-    return TRUE;
+    return error ? cehost::fail_with_errno(error) : TRUE;
 }
 
 // Without a high part the position must stay below 2^31, the range callers keep in an int; the
@@ -235,9 +237,10 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
     int64_t distance = lpDistanceToMoveHigh
         ? int64_t((uint64_t(uint32_t(*lpDistanceToMoveHigh)) << 32) | uint32_t(lDistanceToMove))
         : int64_t(lDistanceToMove);
+    std::lock_guard hold(file->pointer_lock);
     int64_t base = 0;
     if (dwMoveMethod == FILE_CURRENT) {
-        base = lseek(file->fd, 0, SEEK_CUR);
+        base = file->pointer;
     } else if (dwMoveMethod == FILE_END) {
         struct stat st {};
         base = fstat(file->fd, &st) == 0 ? st.st_size : -1;
@@ -258,10 +261,7 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
         SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
-    if (lseek(file->fd, position, SEEK_SET) < 0) {
-        SetLastError(cehost::error_from_errno(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    file->pointer = position;
     if (lpDistanceToMoveHigh)
         *lpDistanceToMoveHigh = LONG(uint64_t(position) >> 32);
     // A valid position whose low half looks like the failure value is told apart by the last error.
@@ -293,8 +293,8 @@ BOOL SetEndOfFile(HANDLE hFile)
         return FALSE;
     if (!(file->access & GENERIC_WRITE))
         return cehost::fail_with(ERROR_ACCESS_DENIED);
-    off_t position = lseek(file->fd, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(file->fd, position) != 0)
+    std::lock_guard hold(file->pointer_lock);
+    if (ftruncate(file->fd, off_t(file->pointer)) != 0)
         return cehost::fail_with_errno(errno);
     return TRUE;
 }

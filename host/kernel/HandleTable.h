@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <typeinfo>
 
 namespace cehost {
 
@@ -22,10 +23,15 @@ std::shared_ptr<KernelObject> remove_handle(HANDLE handle);
 template <typename T>
 std::shared_ptr<T> handle_object(HANDLE handle)
 {
-    auto object = std::dynamic_pointer_cast<T>(find_handle(handle));
-    if (!object)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return object;
+    std::shared_ptr<KernelObject> object = find_handle(handle);
+    // The typed pointer shares the found one's count: no second count taken for the cast. Most
+    // objects are of the very kind asked for, which needs no search of the class tree.
+    KernelObject* found = object.get();
+    T* typed = found && typeid(*found) == typeid(T) ? static_cast<T*>(found) : dynamic_cast<T*>(found);
+    if (typed)
+        return std::shared_ptr<T>(std::move(object), typed);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
 }
 
 }

@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace cehost {
@@ -21,6 +23,10 @@ public:
     dev_t device {};
     ino_t inode {};
     bool registered { false };
+    // The file pointer is kept here and reads and writes go to it (pread, pwrite), so asking where
+    // it stands, as readers do at every block, costs no call into the system.
+    std::mutex pointer_lock;
+    int64_t pointer { 0 };
 };
 
 // Opens as CreateFileW does, with its share rules and last errors, without making a handle.

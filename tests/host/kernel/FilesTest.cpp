@@ -198,6 +198,46 @@ TEST(Files, SizeAndEndOfFile)
     EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
 }
 
+// The pointer belongs to the handle: reads and writes move it by what they did, a seek only sets
+// it, and another handle of the same file keeps its own.
+TEST(Files, EachHandleKeepsItsOwnPointer)
+{
+    make_host_file("pointer.bin", "abcdefgh");
+    HANDLE first = CreateFileW(L"\\pointer.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE second = CreateFileW(L"\\pointer.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    char bytes[16] {};
+    DWORD done = 0;
+    ASSERT_TRUE(ReadFile(first, bytes, 3, &done, nullptr));
+    EXPECT_EQ(std::string(bytes, done), "abc");
+    EXPECT_EQ(SetFilePointer(first, 0, nullptr, FILE_CURRENT), 3u);
+    EXPECT_EQ(SetFilePointer(second, 0, nullptr, FILE_CURRENT), 0u);
+    ASSERT_TRUE(ReadFile(second, bytes, 2, &done, nullptr));
+    EXPECT_EQ(std::string(bytes, done), "ab");
+    EXPECT_EQ(SetFilePointer(first, 2, nullptr, FILE_CURRENT), 5u);
+    ASSERT_TRUE(ReadFile(first, bytes, sizeof bytes, &done, nullptr));
+    EXPECT_EQ(std::string(bytes, done), "fgh") << "a read stops at the end";
+    EXPECT_EQ(SetFilePointer(first, 0, nullptr, FILE_CURRENT), 8u);
+    ASSERT_TRUE(ReadFile(first, bytes, sizeof bytes, &done, nullptr));
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(SetFilePointer(first, 0, nullptr, FILE_CURRENT), 8u);
+    CloseHandle(first);
+    CloseHandle(second);
+
+    HANDLE file = CreateFileW(L"\\pointer.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(file, "AB", 2, &done, nullptr));
+    ASSERT_TRUE(ReadFile(file, bytes, 1, &done, nullptr));
+    EXPECT_EQ(std::string(bytes, done), "c") << "a read goes on where the write ended";
+    EXPECT_EQ(SetFilePointer(file, 10, nullptr, FILE_BEGIN), 10u);
+    EXPECT_EQ(GetFileSize(file, nullptr), 8u) << "a seek past the end writes nothing";
+    ASSERT_TRUE(WriteFile(file, "z", 1, &done, nullptr));
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 11u);
+    CloseHandle(file);
+    EXPECT_EQ(read_host_file("pointer.bin"), std::string("ABcdefgh\0\0z", 11));
+}
+
 TEST(Files, FolderCreationAndRemoval)
 {
     SetLastError(0);
