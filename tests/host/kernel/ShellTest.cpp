@@ -11,6 +11,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,15 +105,18 @@ TEST(ShellExecute, RecordsAndAnswersByDefault)
     }
 }
 
-// A stand-in opener on the path writes each argument it got on a line of its own.
+// A stand-in opener on the path writes the arguments of each start on lines of a file of its own,
+// renamed into place once complete: the two starts run side by side and may finish in either order.
 TEST(ShellExecute, TheHostOpenerGetsOneArgumentAndNoShell)
 {
     std::filesystem::path bin = host_root().parent_path() / (host_root().filename().string() + "-bin");
-    std::filesystem::create_directories(bin);
-    std::filesystem::path out = bin / "arguments.txt";
+    std::filesystem::path calls = bin / "calls";
+    std::filesystem::create_directories(calls);
     {
         std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out.string() << "'; done\n";
+        script << "#!/bin/sh\nout='" << calls.string() << "/'$$\n"
+               << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
+               << "mv \"$out.part\" \"$out.txt\"\n";
     }
     chmod((bin / "xdg-open").c_str(), 0755);
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -121,18 +129,25 @@ TEST(ShellExecute, TheHostOpenerGetsOneArgumentAndNoShell)
     EXPECT_TRUE(ShellExecuteEx(&info));
     info = request(L"iexplore.exe", L"http://example.org/?q=a b&c");
     EXPECT_TRUE(ShellExecuteEx(&info));
-    for (int i = 0; i < 500 && read_host_file("../" + bin.filename().string() + "/arguments.txt").size() < 2; ++i)
+    auto finished = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(calls))
+            if (entry.path().extension() == ".txt")
+                found.push_back(entry.path());
+        return found;
+    };
+    for (int i = 0; i < 1000 && finished().size() < 2; ++i)
         Sleep(10);
-    Sleep(100);
-    std::ifstream in(out);
-    std::string first;
-    std::string second;
-    std::string third;
-    std::getline(in, first);
-    std::getline(in, second);
-    EXPECT_FALSE(std::getline(in, third)) << "one argument each";
-    EXPECT_EQ(first, (host_root() / tricky).string());
-    EXPECT_EQ(second, "http://example.org/?q=a b&c");
+    std::multiset<std::string> arguments;
+    for (const auto& file : finished()) {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines.size(), 1u) << "one argument each";
+        arguments.insert(lines.begin(), lines.end());
+    }
+    EXPECT_EQ(arguments, (std::multiset<std::string> { (host_root() / tricky).string(), "http://example.org/?q=a b&c" }));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists(bin / "pwned"));
     setenv("PATH", saved_path.c_str(), 1);
