@@ -312,31 +312,46 @@ void PlayerPCMImpl::apply_volume()
 
 namespace {
 
+inline int magnitude16(const uint8_t* p)
+{
+    const int x = read_s16le(p);
+    return x < 0 ? -x : x;
+}
+
 // The largest |x - bias| of `count` samples, each `stride` bytes after the last.
 template <int Bits>
-inline int peak_of(const uint8_t* p, int count, int stride)
+int peak_of(const uint8_t* p, int count, int stride)
 {
     int peak = 0;
-    for (int i = 0; i < count; ++i, p += stride) {
-        const int x = Bits == 16 ? read_s16le(p) : *p - 128;
-        peak = std::max(peak, x < 0 ? -x : x);
-    }
+    for (int i = 0; i < count; ++i, p += stride)
+        peak = std::max(peak, Bits == 16 ? magnitude16(p) : std::abs(*p - 128));
     return peak;
 }
 
-// Every completed buffer is measured: the usual layouts (mono, stereo) get a constant stride, for
-// which the compiler vectorises the loop.
-template <int Bits>
-int peak_of_channel(const uint8_t* p, int count, int stride)
+// Both peaks of 16-bit stereo in one pass, in runs of a fixed length, each of which the compiler
+// turns whole into vector code (a loop of unknown length it leaves scalar at -O2); the frames after
+// the last run are measured one by one.
+void stereo16_peaks(const uint8_t* p, int frames, int& left, int& right)
 {
-    switch (stride) {
-    case Bits / 8:
-        return peak_of<Bits>(p, count, Bits / 8);
-    case Bits / 4:
-        return peak_of<Bits>(p, count, Bits / 4);
-    default:
-        return peak_of<Bits>(p, count, stride);
+    constexpr int run = 32;
+    int l = 0, r = 0;
+    int i = 0;
+    for (; i + run <= frames; i += run) {
+        const uint8_t* q = p + 4 * i;
+        int run_l = 0, run_r = 0;
+        for (int k = 0; k < run; ++k) {
+            run_l = std::max(run_l, magnitude16(q + 4 * k));
+            run_r = std::max(run_r, magnitude16(q + 4 * k + 2));
+        }
+        l = std::max(l, run_l);
+        r = std::max(r, run_r);
     }
+    for (; i < frames; ++i) {
+        l = std::max(l, magnitude16(p + 4 * i));
+        r = std::max(r, magnitude16(p + 4 * i + 2));
+    }
+    left = l;
+    right = r;
 }
 
 }
@@ -349,12 +364,19 @@ void PlayerPCMImpl::measure_levels(const WAVEHDR* header)
         return;
     const int frames = static_cast<int>(header->dwBufferLength) / frame_bytes;
     const auto* bytes = reinterpret_cast<const uint8_t*>(header->lpData);
+    if (device_bits == 16 && device_channels == 2) {
+        int left = 0, right = 0;
+        stereo16_peaks(bytes, frames, left, right);
+        peaks[0] = left / 32768.0;
+        peaks[1] = right / 32768.0;
+        return;
+    }
     const int channels = std::min(device_channels, 2);
     for (int c = 0; c < channels; ++c) {
         if (device_bits == 16)
-            peaks[c] = peak_of_channel<16>(bytes + 2 * c, frames, frame_bytes) / 32768.0;
+            peaks[c] = peak_of<16>(bytes + 2 * c, frames, frame_bytes) / 32768.0;
         else if (device_bits == 8)
-            peaks[c] = peak_of_channel<8>(bytes + c, frames, frame_bytes) / 128.0;
+            peaks[c] = peak_of<8>(bytes + c, frames, frame_bytes) / 128.0;
     }
     if (device_channels == 1)
         peaks[1] = peaks[0];

@@ -257,6 +257,27 @@ TEST_F(PlayerPCMClockTest, PauseHoldsThePositionAndPlayResumesWhereItStopped)
     EXPECT_EQ(played().bytes, std::vector<uint8_t>(all.data.data(), all.data.data() + all.data.length()));
 }
 
+// Each channel's level is its own peak over the whole buffer: at 8010 Hz a buffer of 200 ms holds
+// 1602 frames, so its last frames come after the runs that stereo is measured in.
+TEST_F(PlayerPCMClockTest, StereoLevelsAreEachChannelsPeakOverTheWholeBuffer)
+{
+    std::vector<int16_t> samples(2 * 3000, 100);
+    samples[2 * 5 + 1] = -32768;
+    samples[2 * 1601] = 12000;
+    samples[2 * 1700] = 30000;
+    ScriptedSource source;
+    source.blocks.push_back(make_block(samples, 2, 8010));
+    PlayerPCM player;
+    connect_nodes(static_cast<DataSource<PCMBlock>*>(&source), static_cast<DataSink<PCMBlock>*>(&player));
+    ASSERT_TRUE(player.play());
+    ASSERT_TRUE(wait_until([&] { return source.pulls >= 2; }));
+    cehost::testing::advance_clock(200);
+    ASSERT_TRUE(wait_until([&] { return player.get_level(1) > 0; }));
+    EXPECT_DOUBLE_EQ(player.get_level(0), 12000 / 32768.0) << "the buffer's last frame, after its last run";
+    EXPECT_DOUBLE_EQ(player.get_level(1), 1.0) << "-32768 is a full-scale peak";
+    ASSERT_TRUE(player.stop());
+}
+
 TEST_F(PlayerPCMClockTest, QueuedSamplesCountTheFirstBlockPulled)
 {
     ScriptedSource source;
