@@ -4,6 +4,7 @@
 #include "gui/forms/LiveForms.h"
 #include "gui/graphics/Picture.h"
 #include "gui/graphics/Point.h"
+#include "gui/menus/MenuEntryList.h"
 
 #include <windows.h>
 
@@ -53,6 +54,9 @@ public:
     HWND get_window() const;
     FormImpl& get_impl() const { return *impl; }
     const Picture& get_background() const { return background; }
+
+    // The menu entries of the form's controls, from which its menu bar is built.
+    MenuEntryList menu_entries { *this };
 
     // Every live form, in order of construction.
     static std::vector<LiveForm*>& get_forms() { return live_forms(); }

@@ -86,7 +86,9 @@ FormImpl* create_form_impl(Form* parent, Form* owner)
     return impl;
 }
 
-FormImpl::FormImpl(Form* parent, bool visible) : flicker(read_flicker_setting())
+FormImpl::FormImpl(Form* parent, bool visible)
+    : menus(create_menu_manager())
+    , flicker(read_flicker_setting())
 {
     register_form_window_class();
     DWORD style = WS_CLIPCHILDREN;

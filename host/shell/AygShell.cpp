@@ -23,6 +23,15 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* pmbi)
 {
     if (!pmbi || !IsWindow(pmbi->hwndParent))
         return FALSE;
+    {
+        auto& manager = wm();
+        std::lock_guard guard(manager.lock);
+        int& refusals = ShellState::instance().menu_bars_to_refuse;
+        if (refusals > 0) {
+            --refusals;
+            return FALSE;
+        }
+    }
     // The bar's description is known by its id, whichever module was named: the system's
     // soft-key bar lives in a module the host does not have.
     HWND bar = create_menu_bar(pmbi->hwndParent, pmbi->hInstRes, pmbi->nToolBarId);

@@ -600,6 +600,12 @@ void make_sip_info_fail(bool fail)
     DeviceProfile::instance().sip_info_fails = fail;
 }
 
+void refuse_menu_bars(int count)
+{
+    std::lock_guard guard(wm().lock);
+    ShellState::instance().menu_bars_to_refuse = count;
+}
+
 void set_screen(int width, int height)
 {
     cehost::set_screen_size(width, height);

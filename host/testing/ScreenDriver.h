@@ -149,6 +149,8 @@ int navigate_back_count();
 std::vector<std::pair<HWND, DWORD>> sip_preferences();
 void set_sip(bool up);
 void make_sip_info_fail(bool fail);
+// The next `count` SHCreateMenuBar calls fail.
+void refuse_menu_bars(int count);
 // Turns the screen (a new size), telling every window as the shell does.
 void set_screen(int width, int height);
 void set_foreground_other_app();

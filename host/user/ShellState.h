@@ -20,6 +20,8 @@ struct ShellState {
     std::map<HWND, DWORD> full_screen;
     std::vector<std::pair<HWND, DWORD>> sip_preferences;
     int navigate_back_count {};
+    // So many of the next SHCreateMenuBar calls fail, as on a device short of memory.
+    int menu_bars_to_refuse {};
 };
 
 // The shell tells every top-level window of the process about a change (input panel, screen):
