@@ -1,6 +1,7 @@
 #pragma once
 // The world of the control tests: the test skin installed on the device, its Properties, a form of
 // the skin whose events a Recorder keeps, and controls that journal what reaches them.
+#include "gui/controls/ClickInfo.h"
 #include "gui/controls/Container.h"
 #include "gui/controls/Control.h"
 #include "gui/forms/Form.h"
@@ -141,7 +142,13 @@ public:
     {
     }
 
-    void on_click(Control* sender, const ClickInfo*) override { note(L"click", sender); }
+    void on_click(Control* sender, const ClickInfo* info) override
+    {
+        if (!info)
+            return note(L"click", sender);
+        journal.push_back(L"logic click " + name_of(sender) + L" at " + point_text(info->where)
+            + (info->double_tap ? L" double" : L""));
+    }
     void on_scroll(Control* sender) override { note(L"scroll", sender); }
     void on_command(std::wstring& command) override { journal.push_back(L"logic command " + command); }
     void on_slider_drag(Control* sender, double position) override
@@ -168,24 +175,26 @@ struct Device {
 
 class ControlsTest : public ::testing::Test {
 protected:
-    // The skin at its scale for this screen, and the form "FormTest" with the recorder as logic.
-    // The device kind is the test program's (see CMakeLists.txt) unless a test names one.
-    void start(Device device = { CONTROLS_TEST_DEVICE, { 240, 320 } })
+    // The skin at its scale for this screen, and its form (by default "FormTest" of the controls
+    // skin) with the recorder as logic. The device kind is the test program's (see CMakeLists.txt)
+    // unless a test names one.
+    void start(Device device = { CONTROLS_TEST_DEVICE, { 240, 320 } }, const std::wstring& skin = L"controls.skin",
+        const std::wstring& section = L"FormTest")
     {
         setenv("CEHOST_DEVICE", device.kind, 1);
         const std::string size = std::to_string(device.screen.x) + "x" + std::to_string(device.screen.y);
         setenv("CEHOST_SCREEN", size.c_str(), 1);
         namespace fs = std::filesystem;
         const fs::path root = cehost::testing::device_root();
-        for (const char* file : { "controls.skin", "reloaded.skin", "focus.bmp" })
-            fs::copy_file(fs::path(CONTROL_FIXTURES) / file, root / file, fs::copy_options::overwrite_existing);
+        for (const fs::directory_entry& file : fs::directory_iterator(CONTROL_FIXTURES))
+            fs::copy_file(file.path(), root / file.path().filename(), fs::copy_options::overwrite_existing);
         Point origin;
         get_work_area(origin, work_area, false);
         screen = device.screen;
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
-        properties = std::make_unique<Properties>(L"\\controls.skin", device.screen, work_area);
+        properties = std::make_unique<Properties>(L"\\" + skin, device.screen, work_area);
         ASSERT_TRUE(properties->is_loaded());
-        form = std::make_unique<Form>(nullptr, *properties, L"FormTest", &recorder);
+        form = std::make_unique<Form>(nullptr, *properties, section, &recorder);
     }
 
     void TearDown() override
