@@ -27,9 +27,11 @@ build: deps configure
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
 
+# ARGS is the player's command line, e.g. ARGS='"\My Documents\Sunrise.mp3"'; host settings such as
+# CEHOST_DEVICE=smartphone CEHOST_SCREEN=176x220 may be given beside it.
 run: build
 	cmake --build $(BUILD) --target demo-device
-	CEHOST_ROOT=$(CURDIR)/$(BUILD)/device $(BUILD)/player/Meloran $(ARGS)
+	data/demo/run.sh $(BUILD) $(ARGS)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMELORAN_SANITIZE=ON -DMELORAN_BENCH=OFF

@@ -1,6 +1,8 @@
 #include "host/user/Display.h"
 
 #include "host/kernel/Settings.h"
+#include "host/user/Screen.h"
+#include "host/user/ScreenshotFile.h"
 #include "host/user/SdlDisplay.h"
 
 #include <cstdlib>
@@ -36,8 +38,11 @@ bool Display::interactive()
 
 void Display::pump()
 {
+    // The window composes the screen when it shows it, which clears the change mark.
+    const bool changed = Screen::instance().changed();
     if (interactive())
         SdlDisplay::instance().pump();
+    ScreenshotFile::instance().update(changed);
 }
 
 }

@@ -14,7 +14,8 @@ public:
     // A person looks at the screen and answers message boxes and menus.
     bool interactive();
     // On the thread that owns the windows: takes the window's events as device input and shows
-    // what changed. Returns at once when headless.
+    // what changed, in the window and in the screenshot file (CEHOST_SCREENSHOT). Returns at once
+    // when headless without that file.
     void pump();
 };
 

@@ -30,8 +30,7 @@ void wait_for_work(std::unique_lock<std::mutex>& held, MessageQueue& queue)
     auto& display = Display::instance();
     held.unlock();
     bool interactive = display.interactive();
-    if (interactive)
-        display.pump();
+    display.pump();
     held.lock();
     if (interactive) {
         // The window's events do not wake the queue; look at them often.
