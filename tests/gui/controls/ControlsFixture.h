@@ -4,6 +4,7 @@
 #include "gui/controls/ClickInfo.h"
 #include "gui/controls/Container.h"
 #include "gui/controls/Control.h"
+#include "gui/controls/GridEvents.h"
 #include "gui/forms/Form.h"
 #include "gui/runtime/Application.h"
 #include "gui/runtime/DeviceFacts.h"
@@ -134,6 +135,18 @@ private:
     Container inner;
 };
 
+inline std::wstring cell_text(const CellClick& cell)
+{
+    return std::to_wstring(cell.column) + L"," + std::to_wstring(cell.row) + L" at " + point_text(cell.offset) + L" "
+        + point_text(cell.where) + (cell.double_tap ? L" double" : L"");
+}
+
+inline std::wstring header_text(const HeaderClick& header)
+{
+    return std::to_wstring(header.column) + L" at " + point_text(header.offset) + L" " + point_text(header.where)
+        + (header.double_tap ? L" double" : L"");
+}
+
 // Keeps the events that reach the form's logic, with their senders.
 class Recorder : public ControlListener {
 public:
@@ -160,6 +173,25 @@ public:
     void on_selection_changed(Control* sender) override { note(L"selection_changed", sender); }
     void on_highlight_changed(Control* sender) override { note(L"highlight_changed", sender); }
     void on_focus_request() override { journal.push_back(L"logic focus_request"); }
+    void on_item_click(Control* sender, const CellClick& cell) override { note(L"item_click " + cell_text(cell), sender); }
+    void on_item_context_click(Control* sender, const CellClick& cell) override
+    {
+        note(L"item_context_click " + cell_text(cell), sender);
+    }
+    void on_header_click(Control* sender, const HeaderClick& header) override
+    {
+        note(L"header_click " + header_text(header), sender);
+    }
+    void on_header_context_click(Control* sender, const HeaderClick& header) override
+    {
+        note(L"header_context_click " + header_text(header), sender);
+    }
+    void on_cell_edited(Control* sender, const CellEdit& edit) override
+    {
+        note(L"cell_edited " + std::to_wstring(edit.column) + L"," + std::to_wstring(edit.row)
+                + (edit.committed ? L" committed" : L""),
+            sender);
+    }
 
 private:
     void note(const std::wstring& what, Control* sender) { journal.push_back(L"logic " + what + L" " + name_of(sender)); }
