@@ -16,6 +16,7 @@ public:
     // Breaks and repaints only when the text changes.
     void set_text(const std::wstring& value);
     const std::wstring& get_text() const { return text; }
+    const Font& get_font() const { return font; }
     const std::vector<std::wstring>& get_lines() const { return lines; }
     // The broken text's extent plus the borders (the lines count only with "AutoSize").
     Point get_text_size() const { return text_size; }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 constexpr uint32_t red = 0xFF0000;
 constexpr uint32_t green = 0x008000;
@@ -95,19 +97,43 @@ protected:
     // The bounding box, inclusive, of the pixels in the rectangle that differ from the background.
     Ink ink(Point position, Point size, uint32_t background)
     {
-        EXPECT_TRUE(cehost::testing::run_until_idle());
         Ink found;
+        visit(position, size, [&](Point at, uint32_t colour) {
+            if (colour == background)
+                return;
+            found.min = { std::min(found.min.x, at.x), std::min(found.min.y, at.y) };
+            found.max = { std::max(found.max.x, at.x), std::max(found.max.y, at.y) };
+        });
+        return found;
+    }
+
+    // How many pixels of the rectangle have the colour.
+    int count(Point position, Point size, uint32_t colour)
+    {
+        int found = 0;
+        visit(position, size, [&](Point, uint32_t shown) { found += shown == colour; });
+        return found;
+    }
+
+private:
+    // Each form point of the rectangle with what the screen shows there, once every pending paint
+    // is done.
+    void visit(Point position, Point size, const std::function<void(Point, uint32_t)>& see)
+    {
+        EXPECT_TRUE(cehost::testing::run_until_idle());
+        int width = 0;
+        int height = 0;
+        const std::vector<uint32_t> screen = cehost::testing::screenshot(&width, &height);
+        POINT origin { 0, 0 };
+        ClientToScreen(form->get_window(), &origin);
         for (int y = position.y; y < position.y + size.y; ++y) {
             for (int x = position.x; x < position.x + size.x; ++x) {
-                POINT on_screen { x, y };
-                ClientToScreen(form->get_window(), &on_screen);
-                if (cehost::testing::screen_pixel(on_screen.x, on_screen.y) == background)
-                    continue;
-                found.min = { std::min(found.min.x, x), std::min(found.min.y, y) };
-                found.max = { std::max(found.max.x, x), std::max(found.max.y, y) };
+                const int sx = origin.x + x;
+                const int sy = origin.y + y;
+                if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                    see({ x, y }, screen[size_t(sy) * width + sx]);
             }
         }
-        return found;
     }
 };
 
