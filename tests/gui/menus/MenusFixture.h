@@ -37,9 +37,26 @@ public:
             item.children.append(child);
     }
 
+    // The commands of the journal only (menu bars also fill popups while they rebuild).
+    std::vector<std::wstring> commands() const
+    {
+        std::vector<std::wstring> out;
+        for (const std::wstring& line : journal)
+            if (line.starts_with(L"command "))
+                out.push_back(line.substr(8));
+        return out;
+    }
+    void fill(const std::wstring& action, std::initializer_list<const wchar_t*> children)
+    {
+        for (const wchar_t* child : children)
+            fills[action].push_back(MenuItem(child, child));
+    }
+
     std::vector<std::wstring> journal;
     std::map<std::wstring, std::vector<MenuItem>> fills;
 };
+
+using Commands = std::vector<std::wstring>;
 
 // An entry as a test describes it; its item's handler is the given listener.
 class FakeEntry : public MenuEntry {
