@@ -30,6 +30,7 @@ namespace driver = cehost::testing;
 class Logic : public ControlListener {
 public:
     void on_command(std::wstring& command) override { journal.push_back(L"command " + command); }
+    void on_click(Control* sender, const ClickInfo*) override { journal.push_back(L"click " + sender->get_id()); }
     void on_menu_popup(MenuItem& item) override
     {
         journal.push_back(L"popup " + item.action);
@@ -140,7 +141,7 @@ protected:
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
         properties = std::make_unique<Properties>(L"\\menus.skin", get_screen_size(), work_area);
         ASSERT_TRUE(properties->is_loaded());
-        form = std::make_unique<Form>(nullptr, *properties, L"FormMenus", &logic);
+        form = std::make_unique<Form>(nullptr, *properties, section, &logic);
         main_menu = std::make_unique<ControlMenuMain>(*form, L"MenuMain", SKIN_CONTROL);
         settle();
     }
@@ -184,6 +185,8 @@ protected:
         ASSERT_TRUE(properties->load_language(L"\\test.lng"));
     }
 
+    // The skin form of the fixture's form.
+    std::wstring section { L"FormMenus" };
     Point work_area;
     Logic logic;
     std::unique_ptr<Application> application;
