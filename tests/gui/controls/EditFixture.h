@@ -6,6 +6,7 @@
 #include "ControlsFixture.h"
 
 #include "gui/controls/ControlEdit.h"
+#include "gui/controls/ControlEditNative.h"
 #include "gui/graphics/Font.h"
 #include "gui/graphics/FontDesc.h"
 #include "host/testing/ScreenDriver.h"
