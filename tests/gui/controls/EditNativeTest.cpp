@@ -1,9 +1,11 @@
 // The edit field on a Smartphone: the system's edit window lies over it and takes the typing. The
 // window mirrors the field's rectangle, visibility, read-only state, text and selection; what the
 // user types comes back as the field's text with one on_text_changed per change; the focus selects
-// the whole text; keys still reach the form; a reload replaces the window.
+// the whole text; keys still reach the form, and Back deletes in the window without leaving the
+// program; a reload replaces the window.
 #include "EditFixture.h"
 
+#include "gui/menus/ControlMenuMain.h"
 #include "gui/runtime/WindowHook.h"
 
 #if CONTROLS_TEST_SMARTPHONE
@@ -173,6 +175,23 @@ TEST_F(EditNative, TheFocusFromAnotherProgramReactivatesTheForm)
     EXPECT_TRUE(form->is_active());
     EXPECT_EQ(form->get_focused(), edit.get());
     EXPECT_TRUE(edit->has_focus());
+}
+
+// The Back key deletes in the field and goes no further: no step back to the previous program.
+TEST_F(EditNative, BackDeletesInTheField)
+{
+    ControlMenuMain menu(*form, L"MenuMain", PLAIN_CONTROL);
+    driver::run_when_idle({
+        [&] { focus_field(); driver::type(L"abc"); },
+        [&] { driver::press_back(); },
+        [&] { driver::press_back(); },
+        [&] { form->close(); },
+    });
+    form->do_modal();
+    EXPECT_FALSE(driver::idle_budget_exhausted());
+    EXPECT_EQ(edit->get_text(), L"a");
+    EXPECT_EQ(text_changes(), 5);
+    EXPECT_EQ(driver::navigate_back_count(), 0);
 }
 
 TEST_F(EditNative, AReloadReplacesTheWindow)
