@@ -11,7 +11,12 @@ ControlButtonBase::ControlButtonBase(Container* owner, const std::wstring& id, C
     read_button_properties();
 }
 
-ControlButtonBase::~ControlButtonBase() = default;
+ControlButtonBase::~ControlButtonBase()
+{
+    // A behaviour gives its role up in its destructor (an OK button, a soft-key item) and may ask
+    // the button about itself, so it goes while the button is still whole.
+    drop_behaviour();
+}
 
 void ControlButtonBase::read_button_properties()
 {

@@ -12,7 +12,11 @@ ControlCheckBox::ControlCheckBox(Container* owner, const std::wstring& id, Contr
     renew_behaviour();
 }
 
-ControlCheckBox::~ControlCheckBox() = default;
+ControlCheckBox::~ControlCheckBox()
+{
+    // The soft-key item of a box carries its checked state: it goes while the box is whole.
+    drop_behaviour();
+}
 
 void ControlCheckBox::read_check_properties()
 {

@@ -255,8 +255,8 @@ TEST_P(Buttons, TheBehaviourHearsFirst)
 }
 
 // A BUTTON_SYSMENU button has no behaviour of its own: it is drawn nowhere, hit nowhere and never
-// focused, on both devices. A skin button without an action is an on-screen button on a Pocket PC
-// and a soft-key item, out of sight, on a Smartphone.
+// focused, on both devices. A focusable skin button without an action is an on-screen button on a
+// Pocket PC and a soft-key item, out of sight, on a Smartphone.
 TEST_P(Buttons, ButtonsWithoutAnOnScreenRoleAreOutOfSight)
 {
     const uint32_t background = pixel(scaled({ 230, 5 }));
@@ -274,6 +274,10 @@ TEST_P(Buttons, ButtonsWithoutAnOnScreenRoleAreOutOfSight)
     EXPECT_EQ(pixel(centre(nothing)), on_screen ? red : background);
     EXPECT_EQ(nothing.hit_test(centre(nothing)), on_screen);
     EXPECT_EQ(nothing.is_focusable(), on_screen);
+    // Not focusable, it is a plain button on the form there too: the behaviour is made again.
+    nothing.set_focusable(false);
+    EXPECT_TRUE(nothing.hit_test(centre(nothing)));
+    EXPECT_FALSE(nothing.is_focusable());
 }
 
 WIDGET_SCALES(Buttons);
