@@ -43,7 +43,16 @@ extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...)
     if (!function)
         return CURLE_FAILED_INIT;
     va_list values;
+    // The declaration is libcurl's, whose last named parameter is an enum, and libcurl's own
+    // definition starts its list after it just so; clang warns of the enum's promotion.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(values, option);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     CURLcode result;
     if (option < CURLOPTTYPE_OBJECTPOINT)
         result = function(handle, option, va_arg(values, long));
