@@ -5,6 +5,8 @@
 #include "WidgetsFixture.h"
 
 #include "gui/controls/ControlGrid.h"
+#include "gui/controls/ControlScrollBar.h"
+#include "gui/controls/ControlSlider.h"
 #include "gui/controls/GridSelection.h"
 #include "gui/graphics/Canvas.h"
 #include "host/testing/Clock.h"
@@ -405,6 +407,54 @@ TEST_F(Grids, AHoldOnARowIsAContextClick)
     driver::run_until_idle();
     EXPECT_EQ(grid->get_selected_row(), 2);
     EXPECT_EQ(only(L"click"), (Journal { L"logic item_context_click 1,2 at 30,10 100,110 grid" }));
+}
+
+struct ContextCase {
+    Point down;
+    Point up;
+    const wchar_t* click;
+};
+
+// Context presses count only on the rows; where the release lands decides the event, so a press
+// on a row let go over the header is a header context click.
+TEST_F(Grids, AContextPressOnARowIsClickedWhereItIsReleased)
+{
+    grid->header = 10;
+    grid->refresh();
+    const ContextCase cases[] = {
+        { { 40, 95 }, { 100, 95 }, L"logic item_context_click 1,1 at 30,5 100,95 grid" },
+        { { 40, 95 }, { 100, 65 }, L"logic header_context_click 1 at 30,-5 100,65 grid" },
+        { { 40, 65 }, { 40, 95 }, nullptr },
+        { { 40, 95 }, { 40, 250 }, nullptr },
+    };
+    for (const ContextCase& c : cases) {
+        journal.clear();
+        form->on_context_down(c.down, false);
+        form->on_context_up(c.up, false);
+        EXPECT_EQ(only(L"context_click"), c.click ? Journal { c.click } : Journal {}) << point_text(c.down);
+    }
+    EXPECT_EQ(grid->get_selected_row(), 1);
+}
+
+// A new skin reloads the form's controls: what it leaves out takes the default, not the value read
+// before, and the form lays the controls out again.
+TEST_F(Grids, ANewSkinReloadsSlidersBarsAndGrids)
+{
+    ControlSlider slider(form.get(), L"pb1", SKIN_CONTROL);
+    ControlScrollBar bar(form.get(), L"sbV", SKIN_CONTROL);
+    // Out of the slider's way.
+    grid->set_visible(false);
+    slider.set_position(0.5);
+    ASSERT_EQ(pixel({ 65, 85 }), red);
+    properties->load_skin(L"\\widgets-reloaded.skin", screen, work_area);
+    EXPECT_EQ(slider.get_orientation(), ControlSlider::LEFT);
+    EXPECT_EQ(slider.get_track_size(), 30);
+    EXPECT_EQ(pixel({ 65, 85 }), blue) << "the thumb's picture is gone";
+    EXPECT_FALSE(bar.is_vertical());
+    EXPECT_EQ(bar.get_min_button_size(), (Point { 5, 20 }));
+    EXPECT_EQ(bar.get_position(), (Point { 20, 200 }));
+    EXPECT_EQ(grid->row_height(0), 40);
+    EXPECT_EQ(grid->get_vertical_bar().get_page(), 3);
 }
 
 using GridsDeath = Grids;
