@@ -53,6 +53,15 @@ public:
     }
     void on_indent_press(const CellClick& cell) override { journal.push_back(L"indent " + cell_text(cell)); }
 
+    // An in-place editor over a cell, as a list that edits its cells would attach one.
+    void attach_editor(Control& control, int column, int row)
+    {
+        editor = &control;
+        editor_column = column;
+        editor_row = row;
+        refresh();
+    }
+
     int rows { 10 };
     std::vector<int> widths { -1, -1, -1 };
     std::optional<int> height;
@@ -434,6 +443,34 @@ TEST_F(Grids, AContextPressOnARowIsClickedWhereItIsReleased)
         EXPECT_EQ(only(L"context_click"), c.click ? Journal { c.click } : Journal {}) << point_text(c.down);
     }
     EXPECT_EQ(grid->get_selected_row(), 1);
+}
+
+// An editor is placed over its cell, scrolled into view, and closed by Enter (committed), Escape
+// or a press beside it; each close is told with the cell.
+TEST_F(Grids, AnEditorSitsOnItsCellUntilAKeyOrPressClosesIt)
+{
+    grid->widths = { 50, 60 };
+    Control editor(grid->inner_container(), L"", PLAIN_CONTROL);
+    grid->attach_editor(editor, 1, 8);
+    EXPECT_EQ(grid->first_row(), 3);
+    EXPECT_EQ(editor.get_position(), (Point { 60, 160 }));
+    EXPECT_EQ(editor.get_size(), (Point { 60, 20 }));
+    EXPECT_TRUE(editor.get_visible());
+    grid->on_key_down(KEY_DOWN);
+    EXPECT_EQ(grid->get_selected_row(), -1) << "keys go to the editor's Container, not to the model";
+    EXPECT_TRUE(grid->on_key_down(KEY_ENTER));
+    EXPECT_FALSE(editor.get_visible());
+    grid->attach_editor(editor, 0, 4);
+    EXPECT_TRUE(grid->on_key_down(KEY_ESCAPE));
+    grid->attach_editor(editor, 0, 4);
+    form->on_primary_down(editor.get_position() + Point { 2, 2 }, false);
+    form->on_primary_up(editor.get_position() + Point { 2, 2 }, false);
+    form->on_primary_down({ 150, 70 }, false);
+    form->on_primary_up({ 150, 70 }, false);
+    EXPECT_EQ(only(L"cell_edited"),
+        (Journal { L"logic cell_edited 1,8 committed grid", L"logic cell_edited 0,4 grid",
+            L"logic cell_edited 0,4 committed grid" }));
+    EXPECT_EQ(grid->get_selected_row(), 3);
 }
 
 // A new skin reloads the form's controls: what it leaves out takes the default, not the value read
