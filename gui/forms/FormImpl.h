@@ -90,6 +90,9 @@ private:
     Point last_point;
     bool flicker { false };
     bool closed { false };
+    // A top-level form whose close was accepted takes no more command lines: the program is ending,
+    // and a second start that is refused runs on its own instead of losing its file.
+    bool refuses_command_lines { false };
     Point dirty_at;
     Point dirty_extent;
     HBITMAP back_buffer { nullptr };

@@ -256,6 +256,8 @@ void FormImpl::on_close()
     if (closed || !form->can_close())
         return;
     closed = true;
+    if (!form->get_parent())
+        refuses_command_lines = true;
     const HWND parent = GetParent(window());
     PostMessageW(window(), WM_END_MODAL, 0, 0);
     if (parent)
@@ -266,6 +268,8 @@ void FormImpl::on_close()
 bool FormImpl::on_copy_data(const COPYDATASTRUCT* data)
 {
     // Bytes from another process: taken only as whole wide characters from a real buffer.
+    if (refuses_command_lines)
+        return false;
     if (!data || data->dwData != 0 || !data->lpData || data->cbData == 0 || data->cbData % sizeof(WCHAR) != 0)
         return false;
     std::wstring command_line(data->cbData / sizeof(WCHAR), L'\0');
