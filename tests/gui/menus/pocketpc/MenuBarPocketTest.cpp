@@ -282,3 +282,28 @@ TEST_F(MenuBarPoolTest, FailedCreationsKeepTheirIdAndTryAgain)
 }
 
 }
+
+namespace {
+
+class FullScreenForm : public Form {
+public:
+    FullScreenForm(Properties& properties, ControlListener& logic)
+        : Form(nullptr, properties, L"FormMenus", &logic)
+    {
+        full_screen = true;
+    }
+};
+
+TEST_F(MenuBarPocketTest, AFullScreenFormHasNoBar)
+{
+    FullScreenForm full(*properties, logic);
+    ControlMenuMain menu(full, L"MenuMain", SKIN_CONTROL);
+    ControlMenuItem help(full, L"Help", L"Help", 1, L"");
+    SendMessageW(full.get_window(), WM_NULL, 0, 0);
+    EXPECT_TRUE(driver::menu_bar_buttons(full.get_window()).empty());
+    ControlMenuItem more(full, L"More", L"More", 2, L"");
+    SendMessageW(full.get_window(), WM_NULL, 0, 0);
+    EXPECT_TRUE(driver::menu_bar_buttons(full.get_window()).empty());
+}
+
+}
