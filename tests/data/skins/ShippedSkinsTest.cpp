@@ -214,6 +214,13 @@ TEST_P(ShippedSkins, DefaultSkinLoadsAndHoldsEveryControlOfThePlayer)
         expect_controls(file, section, children);
         if (name == L"panelDisplay")
             expect_fonts(file, section, display_texts);
+        if (name == L"panelLevels")
+            for (const wchar_t* box : { L"chkVolume", L"chkVAS" }) {
+                std::wstring action;
+                file.get_string(control(file, section, box), L"Action", action);
+                EXPECT_EQ(action, L"BUTTON_NO_MENU") << testing::PrintToString(std::wstring(box))
+                                                     << " would be a soft-key item on a Smartphone";
+            }
     }
     EXPECT_EQ(first_in_tab_order, L"panelDisplay") << "the display takes the focus first on a Smartphone";
 }
