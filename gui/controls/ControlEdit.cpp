@@ -37,6 +37,8 @@ ControlEdit::~ControlEdit() { delete native; }
 void ControlEdit::read_properties()
 {
     delete native;
+    // Until the new one is made, the boxes of the keys that belong to code run message loops, which
+    // paint this control and tick its caret clock: those skip a null native edit.
     native = nullptr;
     border_min = property_point(L"BorderMin", Point());
     border_max = property_point(L"BorderMax", border_min);
@@ -58,7 +60,6 @@ void ControlEdit::read_properties()
     selected_colour = property_colour(L"Selection", normal_colour);
     selected_focused_colour = property_colour(L"SelectionFocused", selected_colour);
     check_unsupported(L"Readonly");
-    // Message boxes run a message loop, which may paint or tick this control while native is null.
     if (property_string(L"PasswordChar", no_password_char) != no_password_char)
         form()->message_box(L"PasswordChar", L"Unsupported");
     native = create_edit_native(*this);

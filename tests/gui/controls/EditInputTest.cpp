@@ -4,6 +4,8 @@
 // text after every step. Driven through the host's stylus and keys while the form runs.
 #include "EditFixture.h"
 
+#include <aygshell.h>
+
 #if !CONTROLS_TEST_SMARTPHONE
 
 namespace {
@@ -259,6 +261,26 @@ INSTANTIATE_TEST_SUITE_P(Edit, EditSequence, ::testing::Values(
         { ctrl('X'), L"abc", 2, 0 },
         { ctrl('V'), L"abc", 2, 0 } } }),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+// The input panel rises while a field that takes typing has the focus.
+TEST_F(EditTest, TheInputPanelFollowsTheFocus)
+{
+    start("pocketpc");
+    Probe other(form.get(), L"other", journal);
+    form->set_active(true);
+    const size_t before = driver::sip_preferences().size();
+    form->set_focused(edit.get());
+    form->set_focused(&other);
+    edit->set_readonly(true);
+    form->set_focused(edit.get());
+    form->set_focused(&other);
+    const std::vector<std::pair<HWND, DWORD>> all = driver::sip_preferences();
+    std::vector<DWORD> asked;
+    for (size_t i = before; i < all.size(); ++i)
+        if (all[i].first == form->get_window())
+            asked.push_back(all[i].second);
+    EXPECT_EQ(asked, (std::vector<DWORD> { SIP_UP, SIP_DOWN, SIP_DOWN }));
+}
 
 } // namespace
 
