@@ -222,6 +222,28 @@ TEST_F(MenuBarPocketTest, ADropDownWhoseEntryIsGoneStaysEmpty)
     EXPECT_EQ(logic.journal, std::vector<std::wstring> {});
 }
 
+// An entry can change what it describes without saying so; the bar reads the entries again each
+// time its form is activated.
+TEST_F(MenuBarPocketTest, ActivationRebuildsTheBar)
+{
+    fakes.push_back(std::make_unique<FakeEntry>(L"Help", L"Help", L"", 1, &logic));
+    form->menu_entries.add(fakes.back().get());
+    settle();
+    const auto texts = [&] {
+        std::vector<std::wstring> out;
+        for (const auto& button : buttons())
+            if (!button.text.empty())
+                out.push_back(button.text);
+        return out;
+    };
+    ASSERT_EQ(texts(), std::vector<std::wstring> { L"Help" });
+    fakes.back()->item.text = L"Manual";
+    settle();
+    EXPECT_EQ(texts(), std::vector<std::wstring> { L"Help" });
+    SendMessageW(form->get_window(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(texts(), std::vector<std::wstring> { L"Manual" });
+}
+
 using MenuBarPoolTest = MenuBarPocketTest;
 
 // A further form with its main menu and one item, so that its bar shows a button.
