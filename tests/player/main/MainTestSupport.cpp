@@ -4,6 +4,7 @@
 #include "base/Registry.h"
 #include "gui/controls/ControlFrame.h"
 #include "gui/forms/Form.h"
+#include "gui/skin/Properties.h"
 #include "host/testing/DeviceFolders.h"
 #include "host/testing/ScreenDriver.h"
 
@@ -62,7 +63,8 @@ void choose_from_menu(const std::wstring& text)
     } else {
         const auto buttons = driver::menu_bar_buttons(main_form().get_window());
         int index = 0;
-        while (index < int(buttons.size()) && buttons[size_t(index)].text != L"Menu")
+        const std::wstring menu_text = main_form().get_properties()->translate(L"Menu", L":)");
+        while (index < int(buttons.size()) && buttons[size_t(index)].text != menu_text)
             ++index;
         ASSERT_LT(index, int(buttons.size())) << "no Menu button on the bar";
         driver::press_menu_button(index);
