@@ -418,13 +418,18 @@ void equalizer_cost(const std::string& name)
                 off * 1e3);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void playback_cost(const std::string& name)
 {
     setenv("CEHOST_AUDIO", "null", 1);
     setenv("CEHOST_AUDIO_SPEED", "1", 1);
     std::wstring path = L"\\" + std::wstring(name.begin(), name.end());
-    std::unique_ptr<Track> track = create_track(path);
-    if (!track)
+    if (!create_track(path))
         return;
     // The median of a few plain decodes: one alone varies by a third on a shared machine.
     std::vector<double> plains;
@@ -434,27 +439,33 @@ void playback_cost(const std::string& name)
         plain_frames = plain_mp3(name);
         plains.push_back(cpu_seconds() - plain_start);
     }
-    std::sort(plains.begin(), plains.end());
-    const double plain = plains[plains.size() / 2];
-
-    Equalizer eq;
-    connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+    const double plain = median(plains);
     const double sound = plain_frames / 44100.0;
-    const double played = play_cpu_seconds(&eq, sound);
-    connect_nodes<PCMBlock>(track->output(), nullptr);
+
+    // Playing and the plain loop paced in the device's 200 ms steps (what pacing alone costs this
+    // machine: caches and clock speed lost while it sleeps, with none of our code) take turns, and
+    // each gives the median of its rounds: one real-time round alone varies by a fifth.
+    std::vector<double> plays, steps;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<Track> track = create_track(path);
+        Equalizer eq;
+        connect_nodes(track->output(), static_cast<DataSink<PCMBlock>*>(&eq));
+        plays.push_back(play_cpu_seconds(&eq, sound));
+        connect_nodes<PCMBlock>(track->output(), nullptr);
+        const double stepped_start = cpu_seconds();
+        plain_mp3(name, 200);
+        steps.push_back(cpu_seconds() - stepped_start);
+    }
+    const double played = median(plays);
+    const double stepped = median(steps);
     // The output alone: the same sound decoded beforehand.
     std::vector<PCMBlock> blocks = decode_all(name);
     Replay replay;
     replay.blocks = &blocks;
     const double output_only = play_cpu_seconds(&replay, sound);
-    // The plain loop decoding in the device's 200 ms steps: what pacing alone costs this machine
-    // (caches and clock speed lost while it sleeps), with none of our code.
-    const double stepped_start = cpu_seconds();
-    plain_mp3(name, 200);
-    const double stepped = cpu_seconds() - stepped_start;
-    std::printf("\nreal-time play of %.1f s of MP3 through PlayerPCM (null sink): %.3f s CPU\n"
+    std::printf("\nreal-time play of %.1f s of MP3 through PlayerPCM (null sink, median of 3): %.3f s CPU\n"
                 "  plain decode of the same %.1f s at once (median of 5): %.3f s CPU; ratio %.2f\n"
-                "  plain decode of the same %.1f s in 200 ms steps, paced: %.3f s CPU; ratio %.2f\n"
+                "  plain decode of the same %.1f s in 200 ms steps, paced (median of 3): %.3f s CPU; ratio %.2f\n"
                 "  PlayerPCM alone, playing the same sound decoded beforehand: %.3f s CPU\n",
                 sound, played, sound, plain, played / plain, sound, stepped, played / stepped, output_only);
 }
