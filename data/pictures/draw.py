@@ -258,7 +258,7 @@ def icon_folder(s):
 
 
 def icon_audio(s):
-    image = Image(16 * s, 16 * s, rgb("#7cc4ff"))
+    image = Image(16 * s, 16 * s, rgb("#a8d8ff"))
     image.alpha = [0.0] * (image.width * image.height)
     full = (0, 0, 16 * s, 16 * s)
     heads = [in_ellipse(4.5 * s, 12 * s, 2.6 * s, 2.0 * s), in_ellipse(11.5 * s, 10.5 * s, 2.6 * s, 2.0 * s)]
