@@ -290,13 +290,19 @@ void ControlGrid::draw_header_cell(int, Canvas&, const Point&, const Point&) { }
 
 void ControlGrid::notify_item_click(const CellClick& cell) { on_item_click(this, cell); }
 
+bool ControlGrid::reserved_query_1() { return false; }
+
 void ControlGrid::notify_item_context_click(const CellClick& cell) { on_item_context_click(this, cell); }
+
+bool ControlGrid::reserved_query_2() { return false; }
 
 void ControlGrid::notify_header_click(const HeaderClick& header) { on_header_click(this, header); }
 
 void ControlGrid::notify_header_context_click(const HeaderClick& header) { on_header_context_click(this, header); }
 
 void ControlGrid::notify_cell_edited(const CellEdit& edit) { on_cell_edited(this, edit); }
+
+bool ControlGrid::reserved_query_3() { return false; }
 
 void ControlGrid::on_indent_press(const CellClick&) { }
 

@@ -64,10 +64,14 @@ public:
         = 0;
     virtual void draw_header_cell(int column, Canvas& canvas, const Point& top_left, const Point& size);
     virtual void notify_item_click(const CellClick& cell);
+    // The three reserved slots keep the places of the table; nothing calls them.
+    virtual bool reserved_query_1();
     virtual void notify_item_context_click(const CellClick& cell);
+    virtual bool reserved_query_2();
     virtual void notify_header_click(const HeaderClick& header);
     virtual void notify_header_context_click(const HeaderClick& header);
     virtual void notify_cell_edited(const CellEdit& edit);
+    virtual bool reserved_query_3();
     // A press on the first column left of the row's indent.
     virtual void on_indent_press(const CellClick& cell);
     virtual int row_indent(int row) const;

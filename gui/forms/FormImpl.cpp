@@ -87,9 +87,9 @@ FormImpl* create_form_impl(Form* parent, Form* owner)
 }
 
 FormImpl::FormImpl(Form* parent, bool visible)
-    : menus(create_menu_manager())
-    , flicker(read_flicker_setting())
 {
+    flicker = read_flicker_setting();
+    menus.reset(create_menu_manager());
     register_form_window_class();
     DWORD style = WS_CLIPCHILDREN;
     if (parent)
