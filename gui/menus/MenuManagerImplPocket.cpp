@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "gui/forms/Form.h"
+#include "gui/menus/MenuBarButton.h"
 #include "gui/menus/MenuEntry.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/runtime/Application.h"
@@ -28,19 +29,6 @@ std::vector<UINT>& menu_bar_id_pool(bool soft_keys)
 HINSTANCE module_instance()
 {
     return Application::instance()->get_instance_handle();
-}
-
-void set_button(HWND bar, int command, BYTE state, const std::wstring& text)
-{
-    TBBUTTONINFOW info {};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_COMMAND | TBIF_STATE | TBIF_TEXT;
-    info.idCommand = command;
-    info.fsState = state;
-    std::wstring label = text;
-    info.pszText = label.data();
-    info.cchText = int(label.size());
-    SendMessageW(bar, TB_SETBUTTONINFOW, WPARAM(command), reinterpret_cast<LPARAM>(&info));
 }
 
 std::wstring without_ampersands(std::wstring text)
@@ -90,8 +78,8 @@ void MenuManagerImplPocket::build(Form& form)
         get_log() << "ERROR: SHCreateMenuBar failed\n";
     if (soft_keys) {
         get_log() << L"MenuManagerImplPocket::build() creating softbuttons\n";
-        set_button(menu_bar_info.hwndMB, 40000, TBSTATE_INDETERMINATE, L"");
-        set_button(menu_bar_info.hwndMB, 40001, TBSTATE_INDETERMINATE, L"");
+        set_menu_bar_button(menu_bar_info.hwndMB, 40000, TBSTATE_INDETERMINATE, L"");
+        set_menu_bar_button(menu_bar_info.hwndMB, 40001, TBSTATE_INDETERMINATE, L"");
         return;
     }
     load_images();

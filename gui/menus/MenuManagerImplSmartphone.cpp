@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "gui/forms/Form.h"
 #include "gui/graphics/Point.h"
+#include "gui/menus/MenuBarButton.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/menus/PopupMenu.h"
 #include "gui/runtime/DeviceFacts.h"
@@ -15,19 +16,6 @@ namespace {
 constexpr UINT soft_key_bar = 18100;
 constexpr int left_key = 18201;
 constexpr int right_key = 18200;
-
-void set_key(HWND bar, int command, BYTE state, const std::wstring& text)
-{
-    TBBUTTONINFOW info {};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_COMMAND | TBIF_STATE | TBIF_TEXT;
-    info.idCommand = command;
-    info.fsState = state;
-    std::wstring label = text;
-    info.pszText = label.data();
-    info.cchText = int(label.size());
-    SendMessageW(bar, TB_SETBUTTONINFOW, WPARAM(command), reinterpret_cast<LPARAM>(&info));
-}
 
 bool focus_is_native_edit()
 {
@@ -63,8 +51,8 @@ void MenuManagerImplSmartphone::build(Form& form)
         menu_bar_info.hwndMB = nullptr;
         return;
     }
-    set_key(menu_bar_info.hwndMB, left_key, TBSTATE_INDETERMINATE, L"");
-    set_key(menu_bar_info.hwndMB, right_key, TBSTATE_INDETERMINATE, L"");
+    set_menu_bar_button(menu_bar_info.hwndMB, left_key, TBSTATE_INDETERMINATE, L"");
+    set_menu_bar_button(menu_bar_info.hwndMB, right_key, TBSTATE_INDETERMINATE, L"");
     // Back no longer acts on its own: its press and its release come to the form as WM_HOTKEY.
     SendMessageW(menu_bar_info.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK,
         MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
@@ -83,8 +71,8 @@ void MenuManagerImplSmartphone::update(Form& form)
     MenuItem right(L"#FakeIdSoft2#", L"");
     form.menu_entries.build_left_soft_key(left);
     form.menu_entries.build_right_soft_key(right);
-    set_key(menu_bar_info.hwndMB, left_key, TBSTATE_ENABLED, left.text);
-    set_key(menu_bar_info.hwndMB, right_key, TBSTATE_ENABLED, right.text);
+    set_menu_bar_button(menu_bar_info.hwndMB, left_key, TBSTATE_ENABLED, left.text);
+    set_menu_bar_button(menu_bar_info.hwndMB, right_key, TBSTATE_ENABLED, right.text);
 }
 
 void MenuManagerImplSmartphone::on_command(Form& form, WPARAM id, LPARAM)

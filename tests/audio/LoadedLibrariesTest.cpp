@@ -4,22 +4,13 @@
 #include "audio/Equalizer.h"
 #include "audio/Track.h"
 
+#include "host/testing/LoadedLibraries.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
-
-bool loaded(const std::string& name)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("/" + name) != std::string::npos)
-            return true;
-    return false;
-}
 
 TEST(LoadedLibraries, DecodingLoadsNoDisplaySoundFontOrHttpLibrary)
 {
@@ -34,7 +25,7 @@ TEST(LoadedLibraries, DecodingLoadsNoDisplaySoundFontOrHttpLibrary)
         connect_nodes<PCMBlock>(track->output(), nullptr);
     }
     for (const char* name : { "libSDL2", "libfreetype", "libfontconfig", "libcurl" })
-        EXPECT_FALSE(loaded(name)) << name;
+        EXPECT_FALSE(cehost::testing::is_library_loaded(name)) << name;
 }
 
 }

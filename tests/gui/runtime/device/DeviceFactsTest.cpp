@@ -1,4 +1,5 @@
-// The device facts and key numbers on the device this program plays (see TestDevice.cpp).
+// The device facts and key numbers on the device this program plays (its settings come from the
+// environment the build gives it).
 #include "gui/forms/LiveForms.h"
 #include "gui/runtime/DeviceFacts.h"
 

@@ -3,34 +3,24 @@
 // loads libcurl or, with the test fonts, fontconfig.
 #include "Recorder.h"
 
+#include "host/testing/LoadedLibraries.h"
+
 #include <gtest/gtest.h>
 
 #include <mmsystem.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
 using namespace user_test;
 
-// Whether a shared object whose file name starts so is mapped into this process.
-bool loaded(const std::string& name)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("/" + name) != std::string::npos)
-            return true;
-    return false;
-}
-
 TEST(LoadedLibraries, EachIsLoadedByTheFirstCallThatNeedsIt)
 {
     const char* never[] = { "libSDL2", "libcurl", "libfontconfig" };
     for (const char* name : never)
-        EXPECT_FALSE(loaded(name)) << name << " at the start";
-    EXPECT_FALSE(loaded("libfreetype")) << "at the start";
+        EXPECT_FALSE(cehost::testing::is_library_loaded(name)) << name << " at the start";
+    EXPECT_FALSE(cehost::testing::is_library_loaded("libfreetype")) << "at the start";
 
     HWND hwnd = make_window();
     pump();
@@ -43,15 +33,15 @@ TEST(LoadedLibraries, EachIsLoadedByTheFirstCallThatNeedsIt)
     format.nAvgBytesPerSec = 44100 * 4;
     HWAVEOUT device = nullptr;
     ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-    EXPECT_FALSE(loaded("libfreetype")) << "before any text";
+    EXPECT_FALSE(cehost::testing::is_library_loaded("libfreetype")) << "before any text";
 
     HDC dc = GetDC(hwnd);
     RECT box { 0, 0, 200, 40 };
     EXPECT_GT(DrawTextW(dc, L"Text", -1, &box, DT_LEFT | DT_SINGLELINE), 0);
     ReleaseDC(hwnd, dc);
-    EXPECT_TRUE(loaded("libfreetype")) << "text is drawn with FreeType";
+    EXPECT_TRUE(cehost::testing::is_library_loaded("libfreetype")) << "text is drawn with FreeType";
     for (const char* name : never)
-        EXPECT_FALSE(loaded(name)) << name << " after a window, text and sound";
+        EXPECT_FALSE(cehost::testing::is_library_loaded(name)) << name << " after a window, text and sound";
     waveOutClose(device);
 }
 
