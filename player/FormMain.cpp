@@ -74,10 +74,7 @@ FormMain::FormMain(Form* owner, Properties& skin)
     timer_id = set_timer(0.2);
 }
 
-FormMain::~FormMain()
-{
-    kill_timer(timer_id);
-}
+FormMain::~FormMain() = default;
 
 void FormMain::on_command(std::wstring& command)
 {

@@ -285,4 +285,32 @@ TEST(MainForm, TheScreenGoesOffOnlyWhilePlaying)
     });
 }
 
+TEST(MainForm, AtTheEndOfAFileThePlayerMovesOnAndStopsAfterTheLast)
+{
+    install_program_folder();
+    RecordedSound sound("end-of-file");
+    setenv("CEHOST_AUDIO_SPEED", "4", 1);
+    const std::wstring first = make_ramp_wav(L"\\My Documents\\Two\\1.wav", 4096, 8192, 1, 0);
+    make_ramp_wav(L"\\My Documents\\Two\\2.wav", 4096, 8192, 1, 10000);
+    bool stopped = false;
+    run_player(first, {
+        [&] {
+            ASSERT_TRUE(run_until([] { return document().is_playing(); }));
+            choose_from_menu(L"Shuffle");
+            choose_from_menu(L"Repeat");
+            stopped = run_until([] { return !document().is_playing(); });
+            if (has_soft_keys)
+                EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Play");
+            exit_player();
+        },
+    });
+    ASSERT_TRUE(stopped);
+    const auto samples = sound.samples();
+    ASSERT_EQ(samples.size(), 8192u);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int expected = i < 4096 ? int(i) : int(10000 + i - 4096);
+        ASSERT_EQ(ramp_frame(samples[i]), expected) << "at sample " << i;
+    }
+}
+
 }
