@@ -4,6 +4,9 @@
 #include "MainTestSupport.h"
 #include "PlayerTestSupport.h"
 
+#include "base/FileAssociation.h"
+#include "base/Paths.h"
+#include "base/Registry.h"
 #include "gui/controls/ControlFrame.h"
 #include "host/gdi/DisplayPower.h"
 #include "host/testing/Clock.h"
@@ -311,6 +314,37 @@ TEST(MainForm, AtTheEndOfAFileThePlayerMovesOnAndStopsAfterTheLast)
         const int expected = i < 4096 ? int(i) : int(10000 + i - 4096);
         ASSERT_EQ(ramp_frame(samples[i]), expected) << "at sample " << i;
     }
+}
+
+// The entry names the state the registry holds; choosing it takes the four types, choosing it
+// again gives them back.
+TEST(MainForm, TheAssociationEntryTakesAndGivesBackTheFileTypes)
+{
+    install_program_folder();
+    for (const wchar_t* ext : { L"mp3", L"wav", L"ogg", L"mpc" }) {
+        const std::wstring type = std::wstring(L"other") + ext;
+        registry_write_string(std::wstring(L"HKEY_CLASSES_ROOT\\.") + ext, L"", type);
+        registry_write_string(L"HKEY_CLASSES_ROOT\\" + type + L"\\Shell\\Open\\Command", L"", L"\\Windows\\other.exe %1");
+    }
+    std::vector<std::wstring> before;
+    std::vector<std::wstring> taken;
+    std::wstring command_taken;
+    std::wstring command_given_back;
+    run_player(L"", {
+        [&] {
+            choose_from_menu(L"Open audio files with Meloran");
+            before = last_menu_shown();
+            query_file_association(L"ogg", command_taken, nullptr, nullptr);
+            choose_from_menu(L"Open audio files with Meloran");
+            taken = last_menu_shown();
+            query_file_association(L"ogg", command_given_back, nullptr, nullptr);
+            exit_player();
+        },
+    });
+    EXPECT_NE(std::find(before.begin(), before.end(), L"Open audio files with Meloran"), before.end());
+    EXPECT_NE(std::find(taken.begin(), taken.end(), L"[x] Open audio files with Meloran"), taken.end());
+    EXPECT_EQ(command_taken, L"\"" + expand_path(L"%app_full_name%") + L"\" %1");
+    EXPECT_EQ(command_given_back, L"\\Windows\\other.exe %1");
 }
 
 }
