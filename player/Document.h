@@ -13,6 +13,7 @@
 #include <vector>
 
 class DocumentObserver;
+class Form;
 class Track;
 
 // The player's model: the folder shown and its entries, the play list, the track being played
@@ -77,6 +78,13 @@ public:
     int bookmark_position(const std::wstring& path) const;
     const std::vector<Bookmark>& bookmark_list() const { return bookmarks; }
 
+    // Loads the dialogs skin at its first use and gives it the language in use; a skin that does not
+    // load is said in a warning box owned by the form's window at every call.
+    bool load_dialogs_skin(Form* form);
+    Properties* dialogs() const { return dialogs_skin.get(); }
+    // Runs the About form over the owner, then saves the settings.
+    void show_about(Form& owner);
+
     // Read and set by the views directly.
     // The main skin and the language table.
     Properties skin;
@@ -111,4 +119,6 @@ private:
     // time its bookmark is saved.
     std::wstring track_path;
     bool track_audiobook { false };
+    // Kept once made, loaded or not.
+    std::unique_ptr<Properties> dialogs_skin;
 };
