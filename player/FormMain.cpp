@@ -67,10 +67,13 @@ FormMain::FormMain(Form* owner, Properties& skin)
     , status_line(this, L"frmStatus", SKIN_CONTROL)
     , list_size_playing(this, L"lstFiles_playsize", SKIN_CONTROL)
     , list_size_stopped(this, L"lstFiles_bigsize", SKIN_CONTROL)
+    , file_list(this, L"lstFiles", SKIN_CONTROL)
+    , panel(this, L"panelPlay", SKIN_CONTROL)
 {
     create_power_manager(power_manager, *this);
     pause_key.set_visible(false);
     resume_key.set_visible(false);
+    panel.set_visible(false);
     timer_id = set_timer(0.2);
 }
 
@@ -80,7 +83,10 @@ void FormMain::on_command(std::wstring& command)
 {
     Document& doc = document();
     Properties& skin = *get_properties();
-    if (command == L"Pause" || command == L"Resume") {
+    if (command == L"Play" || command == L"PlayFolder" || command == L"PlaySubfolder" || command == L"PlayAudiobook"
+        || command == L"PlaySingle") {
+        play_selected(command);
+    } else if (command == L"Pause" || command == L"Resume") {
         pause_or_resume(command == L"Pause");
     } else if (command == L"Stop") {
         doc.save_bookmark();
@@ -89,10 +95,19 @@ void FormMain::on_command(std::wstring& command)
         if (doc.is_playing())
             doc.step(command == L"DisplayLeft" ? -1 : 1);
     } else if (command == L"DisplayEnter") {
+        if (doc.is_playing())
+            panel.display().toggle_time_mode();
         update_status();
     } else if (command == L"PickUp") {
         if (!doc.is_at_root() && !doc.folder_entries().empty())
             doc.read_folder(strip_trailing_slash(doc.folder_entries().front().path));
+    } else if (command == L"PickFolder") {
+        doc.read_folder(file_list.selected_entry().path + L"\\");
+    } else if (command == L"RefreshList") {
+        const std::wstring selected = file_list.selected_entry().path;
+        doc.read_folder(doc.current_path());
+        doc.playlist.build(doc.playlist.folder);
+        doc.playlist.select(selected);
     } else if (command == L"Random") {
         WaitCursor wait;
         const std::wstring current = doc.playlist.current_path();
@@ -127,10 +142,44 @@ void FormMain::on_command(std::wstring& command)
         }
     } else if (command == L"Help") {
         execute_file(L"%app_path%/" + skin.translate_key(L"Help_link"), L"");
+    } else if (command == L"About") {
+        doc.show_about(*this);
     } else if (command == L"Exit") {
         doc.save_bookmark();
         close();
     }
+}
+
+void FormMain::play_selected(const std::wstring& command)
+{
+    WaitCursor wait;
+    Document& doc = document();
+    Playlist& list = doc.playlist;
+    const FileEntry entry = file_list.selected_entry();
+    const bool audio_file = entry.kind == FileEntry::AUDIO_FILE;
+    doc.audiobook = command == L"PlayAudiobook";
+    bool kept = false;
+    if (command == L"Play" && !list.folder.empty() && audio_file && list.covers(entry.path)) {
+        list.build(list.folder);
+        kept = list.contains(entry.path);
+    }
+    if (!kept) {
+        if (audio_file) {
+            list.subfolder = command == L"PlaySubfolder";
+            list.build(get_directory(entry.path));
+        } else {
+            list.subfolder = command == L"Play" || command == L"PlaySubfolder";
+            list.build(entry.path);
+        }
+    }
+    if (audio_file) {
+        doc.single_file = command == L"PlaySingle";
+        list.select(entry.path);
+    } else {
+        doc.single_file = false;
+        list.set_index(0);
+    }
+    doc.step(0);
 }
 
 void FormMain::pause_or_resume(bool pause)

@@ -4,7 +4,9 @@
 #include "gui/menus/ControlMenuItem.h"
 #include "gui/menus/ControlMenuMain.h"
 #include "gui/runtime/PowerManager.h"
+#include "player/ControlFileList.h"
 #include "player/DocumentObserver.h"
+#include "player/PanelPlay.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +22,12 @@ public:
     FormMain(Form* owner, Properties& skin);
 
     void on_command(std::wstring& command) override;
+    void on_slider_drag(Control* sender, double position) override;
+    void on_changed(Control* sender) override;
+    void on_selection_changed(Control* sender) override;
     void on_menu_popup(MenuItem& item) override;
     ~FormMain() override;
+    void reload() override;
     void on_timer(int id) override;
     void on_other_instance_started(const std::wstring& command_line) override;
     void on_document_event(const int& event) override;
@@ -34,10 +40,11 @@ public:
     // Stores and saves the choice (0 never, 1 10 s, 2 30 s, 3 60 s, 4 120 s); the display's idle
     // time follows it only while a track is held.
     void set_screen_off(int choice);
+    void select_current_in_list();
 
 private:
+    void play_selected(const std::wstring& command);
     void pause_or_resume(bool pause);
-    void show_transport_key(ControlMenuItem& key);
     void show_folder_caption();
     void append_language_menu(MenuItem& menu);
     void append_association_entry(MenuItem& menu);
@@ -51,6 +58,8 @@ private:
     ControlFrame status_line;
     ControlFrame list_size_playing;
     ControlFrame list_size_stopped;
+    ControlFileList file_list;
+    PanelPlay panel;
     std::unique_ptr<PowerManager> power_manager;
     int timer_id { 0 };
 };

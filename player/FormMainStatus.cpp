@@ -1,6 +1,7 @@
 #include "player/FormMain.h"
 
 #include "audio/Track.h"
+#include "audio/readers/FileReader.h"
 #include "base/FileInfo.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -55,6 +56,22 @@ bool FormMain::update_status()
     status += L" " + skin.translate_key(L"Status_From") + L" " + decimal(list.count());
     status_line.set_text(status);
 
+    FileReader& reader = *track->reader();
+    PanelDisplay& display = panel.display();
+    double time = doc.audible_seconds();
+    // A reader whose length falls short of what it has read would show a negative remaining time.
+    if (display.shows_remaining())
+        time = std::max(0.0, reader.length_seconds() - time);
+    display.set_time(time);
+    display.title().set_text(track->title());
+    display.info().set_text(decimal(reader.sample_rate() / 1000) + L"kHz " + decimal(reader.bits_per_sample()) + L"bit "
+                             + decimal(reader.bitrate() / 1000) + L"kbps");
+
+    PanelLevels& levels = panel.levels();
+    levels.volume().set_position(output.get_volume());
+    levels.level_left().set_position(output.get_level(0));
+    levels.level_right().set_position(output.get_level(1));
+    panel.position_panel().position_bar().set_value(0, reader.length(), reader.position());
     return output.is_finished();
 }
 
@@ -62,6 +79,10 @@ void FormMain::on_timer(int id)
 {
     if (id == timer_id && update_status()) {
         Document& doc = document();
+        if (!FileInfo(doc.current_path()).exists()) {
+            std::wstring refresh = L"RefreshList";
+            on_command(refresh);
+        }
         if (!doc.single_file)
             doc.step(1);
         else if (doc.playlist.repeat)
@@ -115,6 +136,9 @@ void FormMain::show_folder_caption()
 
 void FormMain::on_started()
 {
+    file_list.set_enabled(false);
+    file_list.set_design_rect(list_size_playing.get_design_position(), list_size_playing.get_design_size());
+    panel.set_visible(true);
     update_status();
     play_key.set_visible(false);
     resume_key.set_visible(false);
@@ -125,6 +149,9 @@ void FormMain::on_started()
 void FormMain::on_stopped()
 {
     power_manager->set_interval(0);
+    file_list.set_enabled(true);
+    file_list.set_design_rect(list_size_stopped.get_design_position(), list_size_stopped.get_design_size());
+    panel.set_visible(false);
     pause_key.set_visible(false);
     resume_key.set_visible(false);
     play_key.set_visible(true);
@@ -137,6 +164,47 @@ void FormMain::set_screen_off(int choice)
     doc.set_screen_off(choice);
     power_manager->set_interval(doc.screen_off_interval());
     power_manager->restart();
+}
+
+void FormMain::on_selection_changed(Control* sender)
+{
+    if (sender != &file_list || panel.get_visible())
+        return;
+    const FileEntry entry = file_list.selected_entry();
+    status_line.set_text(entry.kind == FileEntry::AUDIO_FILE ? entry.size_text : std::wstring());
+}
+
+void FormMain::on_changed(Control* sender)
+{
+    if (!sender || sender->get_id() != L"pbVolume")
+        return;
+    PanelLevels& levels = panel.levels();
+    const double volume = levels.volume().get_slider_position();
+    document().output.set_volume(volume);
+    levels.volume_indicator().set_checked(volume != 0);
+}
+
+void FormMain::on_slider_drag(Control* sender, double position)
+{
+    if (!sender || sender->get_id() != L"pbPosition")
+        return;
+    document().seek(position);
+    panel.position_panel().position_bar().set_position(position);
+}
+
+void FormMain::reload()
+{
+    Form::reload();
+    select_current_in_list();
+}
+
+void FormMain::select_current_in_list()
+{
+    Document& doc = document();
+    if (!doc.is_playing())
+        return;
+    file_list.set_design_rect(list_size_playing.get_design_position(), list_size_playing.get_design_size());
+    file_list.select_path(doc.playlist.current_path());
 }
 
 void FormMain::on_other_instance_started(const std::wstring& command_line)
