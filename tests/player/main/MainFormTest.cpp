@@ -10,6 +10,7 @@
 #include "gui/controls/ControlFrame.h"
 #include "host/gdi/DisplayPower.h"
 #include "host/testing/Clock.h"
+#include "host/testing/DevicePower.h"
 #include "host/testing/ScreenDriver.h"
 #include "player/Document.h"
 
@@ -54,6 +55,14 @@ void set_phone_call(bool active)
     const DWORD count = active ? 1 : 0;
     RegSetValueExW(key, L"Active Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
     RegCloseKey(key);
+}
+
+// Lets the main form's timer refresh the status `count` more times (each refresh resets the
+// device's idle timer).
+void ticks(int count)
+{
+    const int until = driver::system_idle_timer_resets() + count;
+    EXPECT_TRUE(run_until([&] { return driver::system_idle_timer_resets() >= until; }));
 }
 
 bool status_is(const std::wstring& text)
@@ -222,14 +231,18 @@ TEST(MainForm, APhoneCallPausesUnlessTheUserHasPaused)
             set_phone_call(true);
             EXPECT_TRUE(run_until([] { return document().output.is_paused(); }));
             EXPECT_FALSE(document().user_paused);
+            if (has_soft_keys)
+                EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Resume");
             set_phone_call(false);
             EXPECT_TRUE(run_until([] { return !document().output.is_paused(); }));
             // A pause the user chose outlasts the call.
             press_transport_key(L"Pause");
             set_phone_call(true);
+            ticks(2);
             set_phone_call(false);
-            bool resumed = run_until([] { return !document().output.is_paused(); });
-            EXPECT_FALSE(resumed);
+            ticks(2);
+            EXPECT_TRUE(document().output.is_paused());
+            EXPECT_TRUE(document().user_paused);
             exit_player();
         },
     });
