@@ -130,6 +130,7 @@ TEST(Startup, AFileOnTheCommandLinePlaysAtOnceWithItsFolder)
 TEST(Startup, ASecondStartHandsItsFileToTheRunningPlayer)
 {
     install_program_folder();
+    enable_log();
     RecordedSound sound("second-start");
     make_ramp_wav(L"\\My Documents\\c.wav", 8192, 8192, 1, 3000);
     int second_start = -2;
@@ -149,6 +150,42 @@ TEST(Startup, ASecondStartHandsItsFileToTheRunningPlayer)
     EXPECT_EQ(second_start, 0);
     EXPECT_TRUE(playing);
     EXPECT_EQ(ramp_frame(sound.samples().front()), 3000);
+    EXPECT_NE(read_log().find("on_other_instance_started \\My Documents\\c.wav "), std::string::npos);
+}
+
+TEST(Startup, ASecondStartWithoutAFileOpensNothing)
+{
+    install_program_folder();
+    enable_log();
+    int second_start = -2;
+    bool playing = true;
+    const int result = run_player(L"", {
+        [&] {
+            std::thread second([&] { second_start = driver::run_test_in_new_process("StartupChild.HandsOverNothing"); });
+            bool ended = false;
+            std::thread watch([&] {
+                second.join();
+                ended = true;
+            });
+            EXPECT_TRUE(run_until([&] { return ended && read_log().find("on_other_instance_started") != std::string::npos; }));
+            watch.join();
+            playing = Document::instance->is_playing();
+            exit_player();
+        },
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(second_start, 0);
+    EXPECT_FALSE(playing);
+    EXPECT_NE(read_log().find("on_other_instance_started %CommandLineEmpty% "), std::string::npos);
+}
+
+TEST(StartupChild, HandsOverNothing)
+{
+    if (!driver::is_test_child_process())
+        GTEST_SKIP();
+    std::wstring line;
+    EXPECT_EQ(WinMain(GetModuleHandleW(nullptr), nullptr, line.data(), SW_SHOW), 0);
+    EXPECT_EQ(Document::instance, nullptr);
 }
 
 TEST(StartupChild, HandsOverAFile)
