@@ -3,7 +3,11 @@
 
 #include "host/kernel/FileTimes.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -40,10 +44,27 @@ bool is_leap(unsigned year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+// tzset() looks at the zone file again at every call while TZ is unset, which a folder listing
+// would pay once per file; the zone is read once, and again only when TZ changes, as the device
+// takes a new zone when it is set.
+void follow_zone()
+{
+    static std::mutex lock;
+    static bool read = false;
+    static std::optional<std::string> read_for;
+    std::lock_guard guard(lock);
+    const char* tz = std::getenv("TZ");
+    if (read && (tz ? read_for == tz : !read_for))
+        return;
+    tzset();
+    read = true;
+    read_for = tz ? std::optional<std::string>(tz) : std::nullopt;
+}
+
 // The host zone's offset from UTC, in seconds, at a UTC instant.
 int64_t zone_offset_at(int64_t unix_seconds)
 {
-    tzset();
+    follow_zone();
     time_t t = time_t(unix_seconds);
     tm local {};
     if (!localtime_r(&t, &local))

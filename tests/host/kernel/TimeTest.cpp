@@ -96,6 +96,48 @@ TEST(Time, LocalTimeFollowsTheHostZone)
     setenv("TZ", "UTC", 1);
 }
 
+// The zone is read once and kept while TZ stays as it is: each change of TZ, to another zone, back
+// to one seen before, or away to the host's own zone (TZ unset), is followed at the next conversion.
+TEST(Time, LocalTimeFollowsEachChangeOfZone)
+{
+    const uint64_t january = 132224078456780000ull;
+    auto offset_hours = [&]() {
+        FILETIME utc = filetime_of(january);
+        FILETIME local {};
+        EXPECT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+        return double(int64_t(value_of(local) - january)) / 36000000000.0;
+    };
+    // The host's own zone, named by its file, and a zone that differs from it in January.
+    setenv("TZ", ":/etc/localtime", 1);
+    const double host = offset_hours();
+    const char* other = host == 1 ? "EST5EDT,M3.2.0,M11.1.0" : "CET-1CEST,M3.5.0,M10.5.0/3";
+    const double other_hours = host == 1 ? -5 : 1;
+
+    struct Step {
+        const char* zone; // nullptr: TZ unset
+        double hours;
+    };
+    const Step steps[] = {
+        { other, other_hours },
+        { nullptr, host },
+        { nullptr, host },
+        { other, other_hours },
+        { "UTC", 0 },
+        { other, other_hours },
+        { "JST-9", 9 },
+        { nullptr, host },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.zone ? step.zone : "(unset)");
+        if (step.zone)
+            setenv("TZ", step.zone, 1);
+        else
+            unsetenv("TZ");
+        EXPECT_EQ(offset_hours(), step.hours);
+    }
+    setenv("TZ", "UTC", 1);
+}
+
 TEST(Time, SystemAndLocalClocksAgreeUnderUtc)
 {
     setenv("TZ", "UTC", 1);
