@@ -5,11 +5,13 @@ FUZZ_BUILD ?= build-fuzz
 THREAD_BUILD ?= build-threads
 # The programs whose tests run several threads of their own.
 THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests host_inet_tests base_tests audio_tests gui_runtime_tests player_tests
+# The programs whose tests go through the window system, run again by test-sdl in SDL windows.
+SDL_TESTS ?= gui_runtime gui_forms gui_controls gui_menus player
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run test-sanitize test-threads fuzz bench clean
+.PHONY: all deps configure build test test-sdl run test-sanitize test-threads fuzz bench clean
 
 all: build
 
@@ -26,6 +28,12 @@ build: deps configure
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+# The window system's tests once more, with the screen in SDL windows of one virtual display.
+test-sdl: build
+	MELORAN_TEST_DISPLAY=sdl xvfb-run -a -s "-screen 0 1600x1200x24" \
+	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error \
+	  -L '^($(shell echo $(SDL_TESTS) | tr ' ' '|'))'
 
 # ARGS is the player's command line, e.g. ARGS='"\My Documents\Sunrise.mp3"'; host settings such as
 # CEHOST_DEVICE=smartphone CEHOST_SCREEN=176x220 may be given beside it.

@@ -169,7 +169,7 @@ function(meloran_test name)
   # Discovered tests take their environment through the launcher: a list-valued ENVIRONMENT
   # property does not survive the discovery script.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;TZ=UTC;CEHOST_DISPLAY=headless;CEHOST_AUDIO=null;CEHOST_FONTS=test;${ARG_ENV}")
+    "${PROJECT_SOURCE_DIR}/tests/cmake/test-launcher;${ARG_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

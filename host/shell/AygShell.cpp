@@ -99,7 +99,7 @@ DWORD SHRecognizeGesture(SHRGINFO* shrg)
     if (!shrg || !IsWindow(shrg->hwndClient))
         return 0;
     auto& display = Display::instance();
-    Hold hold = recognise_hold(shrg->hwndClient, shrg->ptDown, !display.interactive());
+    Hold hold = recognise_hold(shrg->hwndClient, shrg->ptDown, !display.attended());
     // A person is holding the stylus: wait for the release or the hold time, as the device does.
     while (hold == Hold::undecided) {
         display.pump();

@@ -36,6 +36,16 @@ bool Display::interactive()
     return window && SdlDisplay::instance().usable();
 }
 
+bool Display::attended()
+{
+    return !driven_by_test_ && interactive();
+}
+
+void Display::set_driven_by_test()
+{
+    driven_by_test_ = true;
+}
+
 void Display::pump()
 {
     // The window composes the screen when it shows it, which clears the change mark.

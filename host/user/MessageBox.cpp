@@ -1,5 +1,6 @@
-// Message boxes. Without a display and without a test that answers it, a box is written to the
-// error stream and answered with its default button at once, so that nothing waits for a person.
+// Message boxes. Without a person at the display and without a test that answers it, a box is
+// written to the error stream and answered with its default button at once, so that nothing waits
+// for a person.
 #include "host/user/MessageBoxHost.h"
 #include "host/user/Responders.h"
 #include "host/user/Text.h"

@@ -147,7 +147,7 @@ bool run_message_box_window(HWND owner, const std::wstring& caption, const std::
     auto& responders = Responders::instance();
     {
         std::lock_guard guard(manager.lock);
-        if (responders.message_box_answers.empty() && !responders.keep_open && !Display::instance().interactive())
+        if (responders.message_box_answers.empty() && !responders.keep_open && !Display::instance().attended())
             return false;
         owner = manager.find_live(owner) ? manager.top_level_of(owner) : nullptr;
     }

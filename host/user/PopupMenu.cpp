@@ -306,7 +306,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
             if (!responders.popup_answers.empty()) {
                 answer = responders.popup_answers.front();
                 responders.popup_answers.pop_front();
-            } else if (responders.keep_open || Display::instance().interactive()) {
+            } else if (responders.keep_open || Display::instance().attended()) {
                 return false;
             }
         }

@@ -133,6 +133,25 @@ TEST(SdlWindow, AZoomOutOfRangeIsSaidAndTheFittingZoomTaken)
     expect_largest_fitting_zoom();
 }
 
+// A test program's input is its own: a box or a menu that it does not answer does not wait for a
+// person at the window, but is decided at once as it would be without one.
+TEST(SdlWindow, WhatATestLeavesUnansweredIsDecidedAtOnce)
+{
+    if (!display_present())
+        GTEST_SKIP() << "no display";
+    use_window("1");
+    ASSERT_TRUE(driver::display_window_open());
+    HWND hwnd = demo::open();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(MessageBoxW(hwnd, L"Go on?", L"Demo", MB_YESNO), IDYES);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"Item");
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, hwnd, nullptr), 0);
+    DestroyMenu(menu);
+    EXPECT_EQ(driver::message_boxes().size(), 1u);
+    EXPECT_EQ(driver::popups().size(), 1u);
+}
+
 TEST(SdlWindow, NoDisplayToOpenIsSaid)
 {
     use_window("2");
