@@ -103,22 +103,27 @@ TEST_P(Buttons, TextIsAlignedInsideTheBorders)
         const int slack = 2 * scale();
         const int ink_mid_x = (text.min.x + text.max.x + 1) / 2;
         const int box_mid_x = (box_min.x + box_max.x) / 2;
-        if (c.h == 0)
+        if (c.h == 0) {
             EXPECT_LE(text.min.x, box_min.x + slack) << "left";
-        if (c.h == 1)
+        }
+        if (c.h == 1) {
             EXPECT_NEAR(ink_mid_x, box_mid_x, slack) << "centre";
-        if (c.h == 2)
+        }
+        if (c.h == 2) {
             EXPECT_GE(text.max.x, box_max.x - 1 - slack) << "right";
+        }
         // Vertically the ink sits inside the line's extent: at the top, the middle or the bottom.
-        if (c.v == 0)
+        if (c.v == 0) {
             EXPECT_LT(text.max.y, box_min.y + extent.y) << "top";
+        }
         if (c.v == 1) {
             const int line_top = (box_min.y + box_max.y - extent.y) / 2;
             EXPECT_GE(text.min.y, line_top - 1);
             EXPECT_LT(text.max.y, line_top + extent.y + 1);
         }
-        if (c.v == 2)
+        if (c.v == 2) {
             EXPECT_GE(text.min.y, box_max.y - extent.y) << "bottom";
+        }
     }
 }
 

@@ -9,12 +9,11 @@
 #include "gui/runtime/Application.h"
 #include "gui/runtime/DeviceFacts.h"
 #include "gui/skin/Properties.h"
-#include "host/testing/DeviceFolders.h"
+#include "tests/gui/SkinOnDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,15 +215,11 @@ protected:
         setenv("CEHOST_DEVICE", device.kind, 1);
         const std::string size = std::to_string(device.screen.x) + "x" + std::to_string(device.screen.y);
         setenv("CEHOST_SCREEN", size.c_str(), 1);
-        namespace fs = std::filesystem;
-        const fs::path root = cehost::testing::device_root();
-        for (const fs::directory_entry& file : fs::directory_iterator(CONTROL_FIXTURES))
-            fs::copy_file(file.path(), root / file.path().filename(), fs::copy_options::overwrite_existing);
         Point origin;
         get_work_area(origin, work_area, false);
         screen = device.screen;
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
-        properties = std::make_unique<Properties>(L"\\" + skin, device.screen, work_area);
+        properties = install_skin(CONTROL_FIXTURES, skin, device.screen);
         ASSERT_TRUE(properties->is_loaded());
         form = std::make_unique<Form>(nullptr, *properties, section, &recorder);
     }

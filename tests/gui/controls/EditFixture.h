@@ -23,15 +23,8 @@ protected:
     {
         setenv("CEHOST_DEVICE", device, 1);
         setenv("CEHOST_SCREEN", "240x320", 1);
-        namespace fs = std::filesystem;
-        const fs::path root = cehost::testing::device_root();
-        for (const char* file : { "edit.skin", "white.bmp", "blue.bmp" })
-            fs::copy_file(fs::path(CONTROL_FIXTURES) / file, root / file, fs::copy_options::overwrite_existing);
-        Point origin;
-        Point work_area;
-        get_work_area(origin, work_area, false);
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
-        properties = std::make_unique<Properties>(L"\\edit.skin", Point { 240, 320 }, work_area);
+        properties = install_skin(CONTROL_FIXTURES, L"edit.skin", { 240, 320 });
         ASSERT_TRUE(properties->is_loaded());
         form = std::make_unique<Form>(nullptr, *properties, section, &recorder);
         edit = std::make_unique<ControlEdit>(form.get(), L"edit", SKIN_CONTROL);

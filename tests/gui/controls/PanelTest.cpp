@@ -136,8 +136,9 @@ TEST_F(ControlsTest, TheFactoryMakesTheFourSkinKinds)
     for (const Case& c : cases) {
         std::unique_ptr<Control> made(create_auto_control(c.kind, form.get(), L"a", SKIN_CONTROL));
         EXPECT_TRUE(c.is_right(made.get())) << c.kind;
-        if (made)
+        if (made) {
             EXPECT_EQ(form->find_control(L"a"), made.get());
+        }
     }
 }
 

@@ -8,11 +8,10 @@
 #include "gui/runtime/Application.h"
 #include "gui/runtime/DeviceFacts.h"
 #include "gui/skin/Properties.h"
-#include "host/testing/DeviceFolders.h"
+#include "tests/gui/SkinOnDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,15 +19,7 @@
 
 inline std::unique_ptr<Properties> load_form_skin()
 {
-    namespace fs = std::filesystem;
-    fs::copy_file(fs::path(FORMS_FIXTURES) / "forms.skin", fs::path(cehost::testing::device_root()) / "forms.skin",
-        fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(FORMS_FIXTURES) / "green.bmp", fs::path(cehost::testing::device_root()) / "green.bmp",
-        fs::copy_options::overwrite_existing);
-    Point origin;
-    Point work_area;
-    get_work_area(origin, work_area, false);
-    auto properties = std::make_unique<Properties>(L"\\forms.skin", get_screen_size(), work_area);
+    auto properties = install_skin(FORMS_FIXTURES, L"forms.skin");
     EXPECT_TRUE(properties->is_loaded());
     return properties;
 }

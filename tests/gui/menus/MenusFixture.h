@@ -13,6 +13,7 @@
 #include "gui/skin/Properties.h"
 #include "host/testing/DeviceFolders.h"
 #include "host/testing/ScreenDriver.h"
+#include "tests/gui/SkinOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,10 @@ class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy_file(fs::path(MENUS_FIXTURES) / "menus.skin", fs::path(driver::device_root()) / "menus.skin",
-            fs::copy_options::overwrite_existing);
         Point origin;
         get_work_area(origin, work_area, false);
         application = std::make_unique<Application>(GetModuleHandleW(nullptr));
-        properties = std::make_unique<Properties>(L"\\menus.skin", get_screen_size(), work_area);
+        properties = install_skin(MENUS_FIXTURES, L"menus.skin");
         ASSERT_TRUE(properties->is_loaded());
         form = std::make_unique<Form>(nullptr, *properties, section, &logic);
         main_menu = std::make_unique<ControlMenuMain>(*form, L"MenuMain", SKIN_CONTROL);

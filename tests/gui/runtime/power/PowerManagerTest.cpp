@@ -8,12 +8,11 @@
 
 #include "host/gdi/DisplayPower.h"
 #include "host/testing/Clock.h"
-#include "host/testing/DeviceFolders.h"
 #include "host/testing/ScreenDriver.h"
+#include "tests/gui/SkinOnDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -22,13 +21,7 @@ namespace driver = cehost::testing;
 
 std::unique_ptr<Properties> load_skin()
 {
-    namespace fs = std::filesystem;
-    fs::copy_file(fs::path(POWER_FIXTURES) / "power.skin", fs::path(driver::device_root()) / "power.skin",
-                  fs::copy_options::overwrite_existing);
-    Point origin;
-    Point work_area;
-    get_work_area(origin, work_area, false);
-    auto properties = std::make_unique<Properties>(L"\\power.skin", get_screen_size(), work_area);
+    auto properties = install_skin(POWER_FIXTURES, L"power.skin");
     EXPECT_TRUE(properties->is_loaded());
     return properties;
 }
