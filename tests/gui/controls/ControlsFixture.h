@@ -239,3 +239,26 @@ protected:
     std::unique_ptr<Properties> properties;
     std::unique_ptr<Form> form;
 };
+
+// Three probes a, b and c on the form, registered in that order and destroyed before it.
+class ThreeProbes : public ControlsTest {
+protected:
+    void make_probes()
+    {
+        a = std::make_unique<Probe>(form.get(), L"a", journal);
+        b = std::make_unique<Probe>(form.get(), L"b", journal);
+        c = std::make_unique<Probe>(form.get(), L"c", journal);
+    }
+
+    void TearDown() override
+    {
+        c.reset();
+        b.reset();
+        a.reset();
+        ControlsTest::TearDown();
+    }
+
+    std::unique_ptr<Probe> a;
+    std::unique_ptr<Probe> b;
+    std::unique_ptr<Probe> c;
+};

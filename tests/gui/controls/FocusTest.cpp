@@ -22,31 +22,17 @@ void let_go(WPARAM vk)
     cehost::testing::run_until_idle();
 }
 
-class Focus : public ControlsTest {
+class Focus : public ThreeProbes {
 protected:
     // a, b and c with the skin's tab orders 2, 1 and 3.
     void SetUp() override
     {
         start();
-        a = std::make_unique<Probe>(form.get(), L"a", journal);
-        b = std::make_unique<Probe>(form.get(), L"b", journal);
-        c = std::make_unique<Probe>(form.get(), L"c", journal);
+        make_probes();
         form->set_focused(nullptr);
         cehost::testing::run_until_idle();
         journal.clear();
     }
-
-    void TearDown() override
-    {
-        c.reset();
-        b.reset();
-        a.reset();
-        ControlsTest::TearDown();
-    }
-
-    std::unique_ptr<Probe> a;
-    std::unique_ptr<Probe> b;
-    std::unique_ptr<Probe> c;
 };
 
 struct Step {

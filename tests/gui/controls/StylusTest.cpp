@@ -9,14 +9,12 @@
 namespace {
 
 // a at (10, 10) size (40, 40) under b at (30, 30) size (40, 40); c far away at (100, 100).
-class Stylus : public ControlsTest {
+class Stylus : public ThreeProbes {
 protected:
     void SetUp() override
     {
         start();
-        a = std::make_unique<Probe>(form.get(), L"a", journal);
-        b = std::make_unique<Probe>(form.get(), L"b", journal);
-        c = std::make_unique<Probe>(form.get(), L"c", journal);
+        make_probes();
         a->set_design_rect({ 10, 10 }, { 40, 40 });
         b->set_design_rect({ 30, 30 }, { 40, 40 });
         c->set_design_rect({ 100, 100 }, { 20, 20 });
@@ -27,18 +25,6 @@ protected:
         cehost::testing::run_until_idle();
         journal.clear();
     }
-
-    void TearDown() override
-    {
-        c.reset();
-        b.reset();
-        a.reset();
-        ControlsTest::TearDown();
-    }
-
-    std::unique_ptr<Probe> a;
-    std::unique_ptr<Probe> b;
-    std::unique_ptr<Probe> c;
 };
 
 struct HitCase {
