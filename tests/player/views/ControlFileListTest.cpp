@@ -124,6 +124,20 @@ TEST_F(FileListTest, RowsAreTheFolderEntriesWithTheirIcons)
     } });
 }
 
+TEST_F(FileListTest, NewSkinGivesTheListItsNewIconsAndColumns)
+{
+    start_list();
+    skin->load_skin(L"\\Skins\\views-reloaded.skin", get_screen_size(), {});
+    ASSERT_TRUE(skin->is_loaded());
+    run_modal({ [&] {
+        EXPECT_EQ(list->get_cell_size(0, 0).x, 30);
+        EXPECT_EQ(list->get_cell_size(1, 0).x, 4);
+        const uint32_t icons[] = { red, lime, blue, blue };
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(pixel(list->get_cell_position(0, row) + Point { 15, 10 }), icons[row]) << row;
+    } });
+}
+
 TEST_F(FileListTest, EnterActsOnEachKindOfRow)
 {
     start_list();

@@ -48,6 +48,7 @@ public:
     void on_changed(Control* sender) override { journal.push_back(L"changed " + sender->get_id()); }
     void on_selection_changed(Control* sender) override { journal.push_back(L"selection " + sender->get_id()); }
 
+    // The lines that begin with the prefix; every line is forgotten.
     std::vector<std::wstring> take(const std::wstring& prefix = L"")
     {
         std::vector<std::wstring> out;
@@ -74,7 +75,7 @@ protected:
     // The views skin and its form; controls are made by the test with the form as owner.
     void start_form()
     {
-        for (const char* name : { "views.skin", "white.bmp", "yellow.bmp", "grey.bmp", "red.bmp", "blue.bmp",
+        for (const char* name : { "views.skin", "views-reloaded.skin", "white.bmp", "yellow.bmp", "grey.bmp", "red.bmp", "blue.bmp",
                  "lime.bmp", "icon_up.bmp", "icon_folder.bmp", "icon_audio.bmp" })
             install_fixture(name, L"\\Skins");
         Point origin;
