@@ -63,9 +63,9 @@ protected:
     void install_dialogs()
     {
         for (const char* name : { "dialogs.skin", "white.bmp", "grey.bmp" })
-            install_fixture(name, app + L"\\skins\\settings");
-        for (const char* name : { "fun/small.bmp", "fun/medium_fit.bmp", "fun/medium_wide.bmp", "fun/medium_tall.bmp" })
-            install_fixture(name, app + L"\\fun");
+            install_fixture(std::string(VIEWS_FIXTURES) + "/" + name, app + L"\\skins\\settings");
+        for (const char* name : { "small.bmp", "medium_fit.bmp", "medium_wide.bmp", "medium_tall.bmp" })
+            install_fixture(std::string(VIEWS_LOGOS) + "/fun/" + name, app + L"\\fun");
         make_device_file(app + L"\\English.lng",
             "Fits_LOGO_S small\nFits_LOGO_M medium_fit\nWide_LOGO_S small\nWide_LOGO_M medium_wide\n"
             "Tall_LOGO_S small\nTall_LOGO_M medium_tall\nGone_LOGO_S no_small\nGone_LOGO_M no_medium\n"

@@ -25,13 +25,13 @@
 
 using Journal = std::vector<std::wstring>;
 
-inline void install_fixture(const std::string& name, const std::wstring& device_folder)
+// A file the build made, copied into a device folder.
+inline void install_fixture(const std::string& host_file, const std::wstring& device_folder)
 {
     namespace fs = std::filesystem;
     make_device_folder(device_folder);
     const fs::path folder = cehost::testing::host_path(device_folder);
-    fs::copy_file(fs::path(VIEWS_FIXTURES) / name, folder / fs::path(name).filename(),
-        fs::copy_options::overwrite_existing);
+    fs::copy_file(host_file, folder / fs::path(host_file).filename(), fs::copy_options::overwrite_existing);
 }
 
 // The form's logic: commands, slider requests (which it grants, as the main form does) and
@@ -75,9 +75,9 @@ protected:
     // The views skin and its form; controls are made by the test with the form as owner.
     void start_form()
     {
-        for (const char* name : { "views.skin", "views-reloaded.skin", "white.bmp", "yellow.bmp", "grey.bmp", "red.bmp", "blue.bmp",
-                 "lime.bmp", "icon_up.bmp", "icon_folder.bmp", "icon_audio.bmp" })
-            install_fixture(name, L"\\Skins");
+        for (const char* name : { "views.skin", "views-reloaded.skin", "white.bmp", "yellow.bmp", "grey.bmp", "red.bmp",
+                 "blue.bmp", "lime.bmp", "icon_up.bmp", "icon_folder.bmp", "icon_audio.bmp" })
+            install_fixture(std::string(VIEWS_FIXTURES) + "/" + name, L"\\Skins");
         Point origin;
         Point work_area;
         get_work_area(origin, work_area, false);
