@@ -30,7 +30,7 @@ public:
     // Creates the window, owned by the parent's window when there is a parent.
     FormImpl(Form* parent, bool visible);
     // Destroys the window after detaching, so the form never sees its WM_DESTROY.
-    ~FormImpl() override;
+    virtual ~FormImpl();
 
     HWND window() const { return hwnd(); }
     Form* owning_form() const { return form; }

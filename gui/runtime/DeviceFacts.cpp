@@ -1,5 +1,6 @@
 #include "gui/runtime/DeviceFacts.h"
 
+#include "base/DynamicLibrary.h"
 #include "base/Log.h"
 #include "base/Text.h"
 #include "gui/forms/LiveForms.h"

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "base/DynamicLibrary.h"
 #include "gui/graphics/Point.h"
 
 #include <windows.h>
 
 #include <cstdint>
+
+class DynamicLibrary;
 
 // What the framework asks about the device it runs on, and the framework's own key numbers. GUI
 // thread only.

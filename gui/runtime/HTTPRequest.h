@@ -1,10 +1,9 @@
 #pragma once
 
-#include "base/ByteBuffer.h"
-
 #include <memory>
 #include <string>
 
+class ByteBuffer;
 class HTTPRequestImpl;
 class HTTPRequestListener;
 

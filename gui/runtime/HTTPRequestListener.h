@@ -1,17 +1,14 @@
 #pragma once
 
-#include "base/ByteBuffer.h"
-
 #include <string>
 
+class ByteBuffer;
 class HTTPRequest;
 
 // What an HTTP request tells its owner, always on the GUI thread. The request must stay alive
 // until on_complete or on_finished, after which the listener may delete it.
 class HTTPRequestListener {
 public:
-    virtual ~HTTPRequestListener() = default;
-
     // Progress from 0 to 1 and a status text: "ServerBusy", "ServerSendFailed", "ServerSuccess".
     virtual void on_status(HTTPRequest& request, double progress, const std::wstring& status) = 0;
     // The request failed and is over.
@@ -26,4 +23,5 @@ public:
     // True when the listener takes the range as a document of its own, so progress counts the
     // range; false to count progress over the whole resource.
     virtual bool on_content_range(HTTPRequest& request, int first, int last, int total);
+    virtual ~HTTPRequestListener() = default;
 };

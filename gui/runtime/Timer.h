@@ -8,9 +8,9 @@ class TimerImpl;
 // The owner of a Timer, told on the GUI thread when it expires.
 class TimerCallback {
 public:
-    virtual ~TimerCallback() = default;
     // The timer is inactive by then and may be started again.
     virtual void on_timer(Timer& timer) = 0;
+    virtual ~TimerCallback() = default;
 };
 
 // A one-shot timer on the application's scheduler. GUI thread only.

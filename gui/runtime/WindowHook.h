@@ -10,8 +10,6 @@ public:
     WindowHook() = default;
     WindowHook(const WindowHook&) = delete;
     WindowHook& operator=(const WindowHook&) = delete;
-    // Detaches.
-    virtual ~WindowHook();
 
     // Subscribes to hwnd; the first hook of a window subclasses it. A hook attached twice is called
     // twice.
@@ -26,6 +24,11 @@ public:
     // the message's (the oldest consumer's, when several consume it). Every hook of the window is
     // called either way. By WM_DESTROY's end every hook of the window is detached.
     virtual LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam, bool& pass_on);
+
+protected:
+    // Detaches. Not virtual: a hook is never deleted as a hook, and a class whose objects are
+    // deleted through a pointer declares its own virtual destructor after on_message.
+    ~WindowHook();
 
 private:
     HWND window { nullptr };

@@ -1,5 +1,6 @@
 // HTTP requests against a server on 127.0.0.1, run on the GUI thread's message loop: what the
 // listener hears, in what order, and what it is given.
+#include "base/ByteBuffer.h"
 #include "gui/runtime/Application.h"
 #include "gui/runtime/CActiveScheduler.h"
 #include "gui/runtime/HTTPRequest.h"

@@ -1,5 +1,6 @@
 // The device facts and key numbers on the device this program plays (its settings come from the
 // environment the build gives it).
+#include "base/DynamicLibrary.h"
 #include "gui/forms/LiveForms.h"
 #include "gui/runtime/DeviceFacts.h"
 
