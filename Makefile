@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 THREAD_BUILD ?= build-threads
 # The programs whose tests run several threads of their own.
-THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests host_inet_tests base_tests audio_tests gui_runtime_tests player_tests
+THREAD_TESTS ?= host_kernel_tests host_user_tests host_wave_tests host_inet_tests base_tests audio_tests gui_runtime_tests player_tests player_main_pocketpc5_tests
 # The programs whose tests go through the window system, run again by test-sdl in SDL windows.
 SDL_TESTS ?= gui_runtime gui_forms gui_controls gui_menus player
 FUZZ_SECONDS ?= 20

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -162,12 +163,13 @@ TEST(Startup, ASecondStartWithoutAFileOpensNothing)
     const int result = run_player(L"", {
         [&] {
             std::thread second([&] { second_start = driver::run_test_in_new_process("StartupChild.HandsOverNothing"); });
-            bool ended = false;
+            std::atomic<bool> ended { false };
             std::thread watch([&] {
                 second.join();
                 ended = true;
             });
-            EXPECT_TRUE(run_until([&] { return ended && read_log().find("on_other_instance_started") != std::string::npos; }));
+            EXPECT_TRUE(run_until(
+                [&] { return ended.load() && read_log().find("on_other_instance_started") != std::string::npos; }));
             watch.join();
             playing = Document::instance->is_playing();
             exit_player();
@@ -211,12 +213,12 @@ TEST(Startup, ASecondStartWhileTheFirstShutsDownPlaysItsFileItself)
         [&] {
             main_form().close();
             std::thread second([&] { second_start = driver::run_test_in_new_process("StartupChild.IsRefusedAndPlays"); });
-            bool ended = false;
+            std::atomic<bool> ended { false };
             std::thread watch([&] {
                 second.join();
                 ended = true;
             });
-            EXPECT_TRUE(run_until([&] { return ended; }));
+            EXPECT_TRUE(run_until([&] { return ended.load(); }));
             watch.join();
             first_playing = Document::instance->is_playing();
         },
