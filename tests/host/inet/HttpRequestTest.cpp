@@ -1,4 +1,4 @@
-#include "tests/host/inet/LoopbackServer.h"
+#include "host/testing/LoopbackServer.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -9,6 +9,11 @@
 #include <future>
 
 namespace {
+
+using cehost::testing::LoopbackServer;
+using cehost::testing::ServerStep;
+using cehost::testing::pause_for;
+using cehost::testing::send_bytes;
 
 std::string response(const std::string& status, const std::string& headers, const std::string& body)
 {

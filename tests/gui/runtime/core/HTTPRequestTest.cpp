@@ -7,8 +7,8 @@
 #include "gui/runtime/HTTPRequestListener.h"
 
 #include "host/inet/ConnectionManagerScript.h"
+#include "host/testing/LoopbackServer.h"
 #include "host/testing/ScreenDriver.h"
-#include "TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,11 @@
 #include <vector>
 
 namespace {
+
+using cehost::testing::LoopbackServer;
+using cehost::testing::ServerStep;
+using cehost::testing::pause_for;
+using cehost::testing::send_bytes;
 
 namespace driver = cehost::testing;
 
@@ -113,7 +118,7 @@ public:
 
 class HTTPRequests : public testing::Test {
 protected:
-    std::wstring url(const TestServer& server, const char* path = "/file")
+    std::wstring url(const LoopbackServer& server, const char* path = "/file")
     {
         std::wstring text = L"http://127.0.0.1:" + std::to_wstring(server.port);
         text += std::wstring(path, path + strlen(path));
@@ -131,7 +136,7 @@ protected:
     // Sends a GET to a server that answers with `steps` and waits for the end.
     void fetch(std::vector<ServerStep> steps)
     {
-        TestServer server(std::move(steps));
+        LoopbackServer server(std::move(steps));
         HTTPRequest request(url(server), L"GET", listener, L"Meloran test");
         ASSERT_TRUE(request.send(ByteBuffer()));
         run_until_done();
@@ -303,7 +308,7 @@ TEST_F(HTTPRequests, ANameThatCannotBeReachedFailsTheSend)
 {
     int port = 0;
     {
-        TestServer gone({});
+        LoopbackServer gone(std::vector<ServerStep> {});
         port = gone.port;
     }
     HTTPRequest request(L"http://127.0.0.1:" + std::to_wstring(port) + L"/", L"GET", listener, L"Meloran test");
@@ -321,7 +326,7 @@ TEST_F(HTTPRequests, ARequestThatCouldNotBePreparedFailsWhenSent)
 
 TEST_F(HTTPRequests, TheBodyAndHeadersGoOut)
 {
-    TestServer server({ send_bytes(with_length("ok")) });
+    LoopbackServer server({ send_bytes(with_length("ok")) });
     HTTPRequest request(url(server, "/post?x=1"), L"POST", listener, L"Meloran test");
     request.add_headers(L"X-Asked: yes\r\nContent-Type: text/plain");
     const std::string sent = "name=value";
@@ -343,7 +348,7 @@ TEST_F(HTTPRequests, TheBodyAndHeadersGoOut)
 TEST_F(HTTPRequests, DeletingTheRequestWhileTheTransferHangsStopsIt)
 {
     const std::string answer = with_length(pattern(1000));
-    TestServer server({ send_bytes(answer.substr(0, answer.size() - 900)), pause_for(600000) });
+    LoopbackServer server({ send_bytes(answer.substr(0, answer.size() - 900)), pause_for(600000) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     MSG msg;
@@ -361,7 +366,7 @@ TEST_F(HTTPRequests, DeletingTheRequestWhileTheTransferHangsStopsIt)
 // worker ends.
 TEST_F(HTTPRequests, DeletingTheRequestWithAStepPendingDropsIt)
 {
-    TestServer server({ send_bytes(with_length("abc")) });
+    LoopbackServer server({ send_bytes(with_length("abc")) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     MSG msg;
@@ -381,7 +386,7 @@ TEST_F(HTTPRequests, DeletingTheRequestWithAStepPendingDropsIt)
 // connection comes fails the request, the waiting ones do not.
 TEST_F(HTTPRequests, TheConnectionManagerIsAskedFirst)
 {
-    TestServer server({ send_bytes(with_length("net")) });
+    LoopbackServer server({ send_bytes(with_length("net")) });
     struct Case {
         const char* name;
         cehost::ConnectionManagerScript script;
@@ -420,7 +425,7 @@ TEST_F(HTTPRequests, TheConnectionManagerIsAskedFirst)
 TEST_F(HTTPRequests, DeletingTheRequestWhileTheConnectionIsAwaitedStopsIt)
 {
     cehost::set_connection_manager_script({ S_OK, { 0x40 } });
-    TestServer server({ send_bytes(with_length("x")) });
+    LoopbackServer server({ send_bytes(with_length("x")) });
     auto request = std::make_unique<HTTPRequest>(url(server), L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request->send(ByteBuffer()));
     while (cehost::connection_status_polls() < 2)
@@ -437,7 +442,7 @@ TEST(HTTPRequestsWithoutConnectionManager, ADeviceWithoutItSendsDirectly)
     cehost::set_connection_manager_installed(false);
     Application application(nullptr);
     Recorder listener;
-    TestServer server({ send_bytes(with_length("direct")) });
+    LoopbackServer server({ send_bytes(with_length("direct")) });
     HTTPRequest request(L"http://127.0.0.1:" + std::to_wstring(server.port) + L"/", L"GET", listener, L"Meloran test");
     ASSERT_TRUE(request.send(ByteBuffer()));
     MSG msg;
