@@ -1,0 +1,22 @@
+#pragma once
+// What the scenarios share: the play order set as a user sets it, the sound sink sped up, the
+// phone's call state, and the wav: sink's samples cut where the ramp frames jump.
+#include <cstdint>
+#include <vector>
+
+// Runs the player once with an empty command line and sets Shuffle and Repeat through its Menu
+// (only those that differ); the settings keep them for the next start.
+void set_play_order(bool random, bool repeat);
+
+// The null and wav: sinks play 16 times faster than real time from the next device opened.
+void fast_sound();
+
+// "Active Call Count" under HKLM\System\State\Phone: 1 during a call, 0 after it.
+void set_phone_call(bool active);
+
+// A stretch of consecutive ramp frames (modulo the ramp's period): where it starts and how many.
+struct Segment {
+    int first;
+    int length;
+};
+std::vector<Segment> segments(const std::vector<int16_t>& samples);

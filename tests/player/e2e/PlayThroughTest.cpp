@@ -1,0 +1,186 @@
+// Whole folders played by the program, in order, shuffled and repeated, and a phone call in the
+// middle of a file: what the sound output took, told apart by the ramps of the files.
+#include "E2eSupport.h"
+
+#include "MainTestSupport.h"
+#include "PlayerTestSupport.h"
+
+#include "player/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Three short tracks (and a file that does not play between them in path order); each ramp starts
+// at a frame no other track reaches, so every sample tells its track.
+constexpr int track_frames = 4096;
+constexpr int track_first[] = { 0, 8192, 16384 };
+
+std::vector<std::wstring> make_album()
+{
+    std::vector<std::wstring> paths;
+    const wchar_t* names[] = { L"1 Intro.wav", L"2 Song.wav", L"3 Outro.wav" };
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(make_ramp_wav(L"\\My Documents\\Album\\" + std::wstring(names[i]), track_frames, 8192, 1,
+                                      track_first[i]));
+    make_device_file(L"\\My Documents\\Album\\1b Broken.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
+    return paths;
+}
+
+// The track whose ramp a segment comes from, -1 for none.
+int track_of(const Segment& segment)
+{
+    for (int i = 0; i < 3; ++i)
+        if (segment.first >= track_first[i] && segment.first < track_first[i] + track_frames)
+            return i;
+    return -1;
+}
+
+std::vector<int> tracks_heard(const std::vector<Segment>& heard)
+{
+    std::vector<int> tracks;
+    for (const Segment& segment : heard)
+        tracks.push_back(track_of(segment));
+    return tracks;
+}
+
+// Every segment but the last (which the exit may cut) is a whole track from its first frame.
+void expect_whole_tracks(const std::vector<Segment>& heard)
+{
+    for (size_t i = 0; i + 1 < heard.size(); ++i) {
+        const int track = track_of(heard[i]);
+        ASSERT_GE(track, 0) << "segment " << i << " is of no track";
+        EXPECT_EQ(heard[i].first, track_first[track]) << "segment " << i;
+        EXPECT_EQ(heard[i].length, track_frames) << "segment " << i;
+    }
+}
+
+bool is_permutation_of_album(std::vector<int> tracks)
+{
+    std::sort(tracks.begin(), tracks.end());
+    return tracks == std::vector<int> { 0, 1, 2 };
+}
+
+Document& document() { return *Document::instance; }
+
+TEST(PlayThrough, AFolderInOrderPlaysEachFileWholeAndStopsAtItsEnd)
+{
+    install_program_folder();
+    set_play_order(false, false);
+    const auto album = make_album();
+    RecordedSound sound("in-order");
+    fast_sound();
+    bool stopped = false;
+    run_player(album[0], {
+        [&] {
+            stopped = run_until([] { return !document().is_playing(); });
+            exit_player();
+        },
+    });
+    EXPECT_TRUE(stopped);
+    const auto heard = segments(sound.samples());
+    EXPECT_EQ(tracks_heard(heard), (std::vector<int> { 0, 1, 2 }));
+    // The last track ended by itself, so it is whole too.
+    expect_whole_tracks(heard);
+    if (!heard.empty()) {
+        EXPECT_EQ(heard.back().length, track_frames);
+    }
+}
+
+TEST(PlayThrough, RepeatStartsTheFolderAgainAfterItsLastFile)
+{
+    install_program_folder();
+    set_play_order(false, true);
+    const auto album = make_album();
+    RecordedSound sound("repeat");
+    fast_sound();
+    run_player(album[1], {
+        [&] {
+            EXPECT_TRUE(run_until([&] { return segments(sound.samples()).size() >= 4; }));
+            EXPECT_TRUE(document().is_playing());
+            exit_player();
+        },
+    });
+    auto heard = segments(sound.samples());
+    ASSERT_GE(heard.size(), 4u);
+    heard.resize(4);
+    // From the file on the command line to the end, then from the folder's first file.
+    EXPECT_EQ(tracks_heard(heard), (std::vector<int> { 1, 2, 0, 1 }));
+    expect_whole_tracks(heard);
+}
+
+TEST(PlayThrough, AShuffledFolderPlaysEveryFileOnceAndStops)
+{
+    install_program_folder();
+    set_play_order(true, false);
+    const auto album = make_album();
+    RecordedSound sound("shuffle");
+    fast_sound();
+    bool stopped = false;
+    run_player(album[2], {
+        [&] {
+            stopped = run_until([] { return !document().is_playing(); });
+            exit_player();
+        },
+    });
+    EXPECT_TRUE(stopped);
+    const auto heard = segments(sound.samples());
+    const auto tracks = tracks_heard(heard);
+    ASSERT_EQ(tracks.size(), 3u);
+    // The file the user chose comes first.
+    EXPECT_EQ(tracks.front(), 2);
+    EXPECT_TRUE(is_permutation_of_album(tracks));
+    expect_whole_tracks(heard);
+}
+
+TEST(PlayThrough, AShuffledFolderWithRepeatPlaysEveryFileOnceARound)
+{
+    install_program_folder();
+    set_play_order(true, true);
+    const auto album = make_album();
+    RecordedSound sound("shuffle-repeat");
+    fast_sound();
+    run_player(album[0], {
+        [&] {
+            EXPECT_TRUE(run_until([&] { return segments(sound.samples()).size() >= 7; }));
+            exit_player();
+        },
+    });
+    auto heard = segments(sound.samples());
+    ASSERT_GE(heard.size(), 7u);
+    heard.resize(7);
+    expect_whole_tracks(heard);
+    const auto tracks = tracks_heard(heard);
+    EXPECT_TRUE(is_permutation_of_album({ tracks.begin(), tracks.begin() + 3 }));
+    EXPECT_TRUE(is_permutation_of_album({ tracks.begin() + 3, tracks.begin() + 6 }));
+}
+
+// The call pauses the output where it is and the end of the call resumes it there: the file's
+// frames are heard once each, in order, across the pause.
+TEST(PlayThrough, APhoneCallPausesAndResumesWithoutLosingOrRepeatingSound)
+{
+    install_program_folder();
+    RecordedSound sound("call");
+    const std::wstring path = make_ramp_wav(L"\\My Documents\\Talk.wav", 8192 * 30);
+    size_t at_call = 0;
+    run_player(path, {
+        [&] {
+            ASSERT_TRUE(sound.wait_for_samples(4096));
+            set_phone_call(true);
+            EXPECT_TRUE(run_until([] { return document().output.is_paused(); }));
+            at_call = sound.samples().size();
+            set_phone_call(false);
+            EXPECT_TRUE(run_until([] { return !document().output.is_paused(); }));
+            EXPECT_TRUE(sound.wait_for_samples(at_call + 8192));
+            exit_player();
+        },
+    });
+    const auto heard = segments(sound.samples());
+    ASSERT_EQ(heard.size(), 1u) << "the sound broke at frame " << (heard.size() > 1 ? heard[1].first : 0);
+    EXPECT_EQ(heard[0].first, 0);
+    EXPECT_GT(heard[0].length, int(at_call));
+}
+
+}
