@@ -3,8 +3,6 @@
 // registry the player left in the device's store.
 #include "MainTestSupport.h"
 
-#include "setup/SetupEntryPoints.h"
-
 #include "base/FileAssociation.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
@@ -19,6 +17,11 @@
 namespace {
 
 namespace driver = cehost::testing;
+
+// The removal's entry points as the installer calls them, by name, with its own signatures; 0 is
+// its code to go on.
+using UninstallInit = int(HWND parent, LPCWSTR install_folder);
+using UninstallExit = int(HWND parent);
 
 const wchar_t* const audio_types[] = { L"mp3", L"wav", L"ogg", L"mpc" };
 const std::wstring menu_entry = L"Open audio files with Meloran";
@@ -105,11 +108,11 @@ TEST(AssociationsChild, RemovesThePlayer)
         GTEST_SKIP();
     void* library = dlopen(SETUP_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
-    auto* uninstall_init = reinterpret_cast<decltype(Uninstall_Init)*>(dlsym(library, "Uninstall_Init"));
-    auto* uninstall_exit = reinterpret_cast<decltype(Uninstall_Exit)*>(dlsym(library, "Uninstall_Exit"));
+    auto* uninstall_init = reinterpret_cast<UninstallInit*>(dlsym(library, "Uninstall_Init"));
+    auto* uninstall_exit = reinterpret_cast<UninstallExit*>(dlsym(library, "Uninstall_Exit"));
     ASSERT_TRUE(uninstall_init && uninstall_exit);
-    EXPECT_EQ(uninstall_init(nullptr, L"\\Program Files\\Meloran"), codeUNINSTALL_INIT_CONTINUE);
-    EXPECT_EQ(uninstall_exit(nullptr), codeUNINSTALL_EXIT_DONE);
+    EXPECT_EQ(uninstall_init(nullptr, L"\\Program Files\\Meloran"), 0);
+    EXPECT_EQ(uninstall_exit(nullptr), 0);
     dlclose(library);
 }
 
