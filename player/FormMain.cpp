@@ -104,10 +104,9 @@ void FormMain::on_command(std::wstring& command)
     } else if (command == L"PickFolder") {
         doc.read_folder(file_list.selected_entry().path + L"\\");
     } else if (command == L"RefreshList") {
-        const std::wstring selected = file_list.selected_entry().path;
         doc.read_folder(doc.current_path());
         doc.playlist.build(doc.playlist.folder);
-        doc.playlist.select(selected);
+        doc.playlist.select(file_list.selected_path());
     } else if (command == L"Random") {
         WaitCursor wait;
         const std::wstring current = doc.playlist.current_path();
