@@ -2,10 +2,11 @@
 // children in z-order, duplicate ids, form timers, invalidation and the focus picture.
 #include "ControlsFixture.h"
 
-#include "gui/graphics/Canvas.h"
 #include "gui/forms/FormImpl.h"
+#include "gui/graphics/Canvas.h"
 #include "host/testing/Clock.h"
 #include "host/testing/ScreenDriver.h"
+#include "tests/gui/DibTarget.h"
 
 #include "../../base/LogFixture.h"
 
@@ -219,63 +220,27 @@ TEST_F(ControlsTest, VisibilityFollowsTheOwner)
     EXPECT_TRUE(min.is_visible());
 }
 
-// A 32-bit top-down DIB in a memory DC, cleared to black.
-class Surface {
-public:
-    Surface(int width, int height)
-        : width(width)
-    {
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bitmap);
-        std::fill(bits, bits + width * height, 0u);
-    }
-    ~Surface()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-
-    uint32_t pixel(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
-
-    HDC dc {};
-
-private:
-    int width;
-    HBITMAP bitmap {};
-    HGDIOBJ old {};
-    uint32_t* bits {};
-};
-
 // The focus picture covers the control's rectangle while it has the focus, and only then.
 TEST_F(ControlsTest, FocusPictureIsDrawnWhileFocused)
 {
     start();
     Control styled(form.get(), L"styled", SKIN_CONTROL);
     styled.set_rect({ 3, 4 }, { 5, 6 });
-    Surface surface(20, 20);
-    Canvas canvas(surface.dc, { 0, 0 }, { 20, 20 });
+    DibTarget surface(20, 20);
+    Canvas canvas(surface.dc(), { 0, 0 }, { 20, 20 });
     form->set_active(true);
     form->set_focused(&styled);
     ASSERT_TRUE(styled.has_focus());
     form->Container::paint(canvas, { 0, 0 }, { 20, 20 });
-    EXPECT_EQ(surface.pixel(3, 4), 0x00FF00u);
-    EXPECT_EQ(surface.pixel(7, 9), 0x00FF00u);
-    EXPECT_EQ(surface.pixel(8, 9), 0u);
-    EXPECT_EQ(surface.pixel(7, 10), 0u);
+    EXPECT_EQ(surface.at(3, 4), 0x00FF00u);
+    EXPECT_EQ(surface.at(7, 9), 0x00FF00u);
+    EXPECT_EQ(surface.at(8, 9), 0u);
+    EXPECT_EQ(surface.at(7, 10), 0u);
     form->set_focused(nullptr);
-    Surface unfocused(20, 20);
-    Canvas other(unfocused.dc, { 0, 0 }, { 20, 20 });
+    DibTarget unfocused(20, 20);
+    Canvas other(unfocused.dc(), { 0, 0 }, { 20, 20 });
     form->Container::paint(other, { 0, 0 }, { 20, 20 });
-    EXPECT_EQ(unfocused.pixel(3, 4), 0u);
+    EXPECT_EQ(unfocused.at(3, 4), 0u);
 }
 
 // Children are painted in z-order when visible and overlapping the area (strictly: touching is
@@ -291,8 +256,8 @@ TEST_F(ControlsTest, PaintReachesVisibleChildrenThatMeetTheArea)
     c.set_rect({ 100, 100 }, { 10, 10 });
     a.set_z_order(1);
     journal.clear();
-    Surface surface(4, 4);
-    Canvas canvas(surface.dc, { 0, 0 }, { 4, 4 });
+    DibTarget surface(4, 4);
+    Canvas canvas(surface.dc(), { 0, 0 }, { 4, 4 });
     struct Area {
         Point origin;
         Point size;

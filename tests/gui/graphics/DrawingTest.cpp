@@ -49,7 +49,7 @@ Picture bordered(bool stretch)
 
 TEST(Canvas, ClipsToTheIntersectionOfItsStack)
 {
-    Target target(20, 20, 0x000000);
+    DibTarget target(20, 20, 0x000000);
     Canvas canvas(target.dc(), { 2, 2 }, { 16, 16 });
     EXPECT_EQ(canvas.clip().left, 2);
     EXPECT_EQ(canvas.clip().bottom, 18);
@@ -86,10 +86,10 @@ TEST(Canvas, ClipsToTheIntersectionOfItsStack)
 
 TEST(Blitter, TilesFromTheTilesTopLeftAndCutsTheLastOne)
 {
-    Target source(7, 1);
+    DibTarget source(7, 1);
     for (int x = 0; x < 7; ++x)
         source.set(x, 0, coordinates(x, 0));
-    Target target(16, 1);
+    DibTarget target(16, 1);
     Blitter(target.dc(), source.dc(), nullptr).tile(0, 0, 16, 1, 0, 0, 7, 1);
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(target.at(x, 0), coordinates(x % 7, 0)) << x;
@@ -99,12 +99,12 @@ TEST(Blitter, TilesHugeAreasOnlyWhereTheyShow)
 {
     // A skin can ask for a tiny tile over an area far larger than the screen; tiles off the
     // destination are not drawn, and the visible ones keep their phase.
-    Target source(3, 3);
+    DibTarget source(3, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x)
             source.set(x, y, coordinates(x, y));
     }
-    Target target(10, 10);
+    DibTarget target(10, 10);
     Canvas canvas(target.dc(), {}, { 10, 10 });
     canvas.push_clip({ 2, 2 }, { 6, 6 });
     Blitter(target.dc(), source.dc(), nullptr).tile(-29995, -29995, 60000, 60000, 0, 0, 3, 3);
@@ -126,9 +126,9 @@ TEST(Blitter, DrawsOnePixelLinesOnlyUnderWhiteAndFillsUnlessBlack)
         { 0, false, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
-        Target source(1, 1, 0x336699);
-        Target mask(1, 1, c.mask < 0 ? 0 : uint32_t(c.mask) * 0x010101u);
-        Target target(4, 4, 0x000000);
+        DibTarget source(1, 1, 0x336699);
+        DibTarget mask(1, 1, c.mask < 0 ? 0 : uint32_t(c.mask) * 0x010101u);
+        DibTarget target(4, 4, 0x000000);
         Blitter blitter(target.dc(), source.dc(), c.mask < 0 ? nullptr : mask.dc());
         blitter.line_in_pixel_colour(0, 0, 3, 0, 0);
         blitter.fill_in_pixel_colour(2, 1, 2, 3, 0, 0);
@@ -144,7 +144,7 @@ TEST(Blitter, DrawsOnePixelLinesOnlyUnderWhiteAndFillsUnlessBlack)
 TEST(NinePart, DrawsCornersWholeAndTilesTheRest)
 {
     Picture p = bordered(false);
-    Target target(50, 50);
+    DibTarget target(50, 50);
     Canvas canvas(target.dc(), {}, { 50, 50 });
     p.draw(canvas, {}, { 50, 50 });
     auto source_of = [](int d) { return d < 10 ? d : d >= 40 ? d - 20 : 10 + (d - 10) % 10; };
@@ -157,7 +157,7 @@ TEST(NinePart, DrawsCornersWholeAndTilesTheRest)
 TEST(NinePart, StretchesTheMiddleBetweenWholeBorders)
 {
     Picture p = bordered(true);
-    Target target(50, 40);
+    DibTarget target(50, 40);
     Canvas canvas(target.dc(), {}, { 50, 40 });
     p.draw(canvas, {}, { 50, 40 });
     EXPECT_EQ(target.at(0, 0), coordinates(0, 0));
@@ -177,7 +177,7 @@ TEST(NinePart, ShrinksBordersThatDoNotFit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Picture p = bordered(true);
-        Target target(c.width, 30);
+        DibTarget target(c.width, 30);
         Canvas canvas(target.dc(), {}, { c.width, 30 });
         p.draw(canvas, {}, { c.width, 30 });
         for (int x = 0; x < c.left; ++x)
@@ -189,7 +189,7 @@ TEST(NinePart, ShrinksBordersThatDoNotFit)
     // Borders 0 and 10 drawn 4 wide: the right border takes all 4.
     Picture p = bordered(true);
     p.set_inner_corner({ 0, 10 });
-    Target target(4, 30);
+    DibTarget target(4, 30);
     Canvas canvas(target.dc(), {}, { 4, 30 });
     p.draw(canvas, {}, { 4, 30 });
     for (int x = 0; x < 4; ++x)
@@ -202,7 +202,7 @@ TEST(NinePart, FillsOnePixelPartsWithTheirColour)
     Picture p = load_picture(L"onepixel", rgb_png(3, 3, coordinates));
     p.set_inner_corner({ 1, 1 });
     p.set_inner_far_corner({ 2, 2 });
-    Target target(10, 8);
+    DibTarget target(10, 8);
     Canvas canvas(target.dc(), {}, { 10, 8 });
     p.draw(canvas, {}, { 10, 8 });
     EXPECT_EQ(target.at(0, 0), coordinates(0, 0));
@@ -233,7 +233,7 @@ TEST(NinePart, SkipsAOnePixelMiddleWhereTheMaskIsBlack)
     p.set_inner_corner({ 2, 2 });
     p.set_inner_far_corner({ 4, 4 });
     p.set_outer_corner({ 6, 6 });
-    Target target(12, 12, 0x00FF00);
+    DibTarget target(12, 12, 0x00FF00);
     Canvas canvas(target.dc(), {}, { 12, 12 });
     p.draw(canvas, {}, { 12, 12 });
     EXPECT_EQ(target.at(0, 0), 0x0000FFu);
@@ -243,7 +243,7 @@ TEST(NinePart, SkipsAOnePixelMiddleWhereTheMaskIsBlack)
 
 TEST(AlphaSurface, CapturesOpaquePixels)
 {
-    Target target(5, 5, 0x123456);
+    DibTarget target(5, 5, 0x123456);
     Canvas canvas(target.dc(), {}, { 5, 5 });
     AlphaSurface surface;
     ASSERT_TRUE(surface.capture(canvas, { 1, 2 }, { 3, 2 }));

@@ -3,6 +3,7 @@
 #include "PngFixtures.h"
 
 #include "base/ByteStream.h"
+#include "tests/gui/DibTarget.h"
 
 #include <windows.h>
 
@@ -58,28 +59,3 @@ Bytes solid_bmp(uint32_t rgb);
 Bytes bmp_file(int bits, int width, int height, bool top_down, const ColourAt& colour);
 Bytes solid_gif(uint32_t rgb);
 Bytes solid_jpeg(int width, int height, uint32_t rgb);
-
-// A 32-bit top-down DIB section selected into a memory DC, filled with one colour.
-class Target {
-public:
-    Target(int width, int height, uint32_t fill = 0x000000);
-    ~Target();
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    HDC dc() const { return memory_dc; }
-    // 0xRRGGBB, the fourth byte left out.
-    uint32_t at(int x, int y) const;
-    // The whole 32-bit word: alpha (or the fourth byte) in bits 24 to 31.
-    uint32_t word_at(int x, int y) const;
-    void set(int x, int y, uint32_t rgb);
-    int width() const { return w; }
-    int height() const { return h; }
-
-private:
-    int w, h;
-    HBITMAP bitmap { nullptr };
-    HDC memory_dc { nullptr };
-    HGDIOBJ previous { nullptr };
-    uint8_t* bits { nullptr };
-};

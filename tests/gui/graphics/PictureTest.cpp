@@ -24,7 +24,7 @@ uint32_t drawn_colour(const Picture& picture)
 {
     if (!picture.bitmap() || !picture.bitmap()->is_valid())
         return 0xFFFFFFFF;
-    Target target(1, 1);
+    DibTarget target(1, 1);
     Canvas canvas(target.dc(), {}, { 1, 1 });
     picture.draw(canvas, {}, { 1, 1 });
     return target.at(0, 0);
@@ -80,7 +80,7 @@ TEST(PictureCache, KeepsAFailedLoadWithoutTryingAgain)
 
 TEST(Picture, EmptyHandleDrawsNothingAndIsTransparent)
 {
-    Target target(4, 4, 0x00FF00);
+    DibTarget target(4, 4, 0x00FF00);
     Canvas canvas(target.dc(), {}, { 4, 4 });
     Picture empty;
     empty.draw(canvas, {}, { 4, 4 });
@@ -144,7 +144,7 @@ TEST(Picture, PrefersTheScaledVariantAndElseStretchesAtLoad)
     EXPECT_EQ(mask.bmWidth, 8);
     EXPECT_EQ(mask.bmHeight, 6);
 
-    Target target(8, 6, 0x00FF00);
+    DibTarget target(8, 6, 0x00FF00);
     Canvas canvas(target.dc(), {}, { 8, 6 });
     plain.set_outer_corner({ 8, 6 });
     plain.set_inner_far_corner({ 8, 6 });
@@ -169,7 +169,7 @@ TEST(Picture, PrefersTheArchiveAndStopsAtACorruptEntry)
 
     Picture back(L"/skins/zipped.skin", L"back", false);
     ASSERT_TRUE(back.bitmap()->is_valid());
-    Target target(2, 2);
+    DibTarget target(2, 2);
     Canvas canvas(target.dc(), {}, { 2, 2 });
     back.draw(canvas, {}, { 2, 2 });
     EXPECT_EQ(target.at(1, 1), 0x0000FFu);
@@ -192,7 +192,7 @@ TEST(Picture, DrawsThroughItsMask)
     Picture p(skin, L"masked", false);
     ASSERT_TRUE(p.bitmap()->is_valid());
     EXPECT_FALSE(p.bitmap()->is_alpha());
-    Target target(4, 2, 0x00FF00);
+    DibTarget target(4, 2, 0x00FF00);
     Canvas canvas(target.dc(), {}, { 4, 2 });
     p.draw(canvas, {}, { 4, 2 });
     EXPECT_EQ(target.at(0, 0), 0xFF0000u);
@@ -220,7 +220,7 @@ TEST(Picture, BlendsThroughAnAlphaMask)
         Picture p(skin, name, false);
         ASSERT_TRUE(p.bitmap()->is_valid());
         EXPECT_TRUE(p.bitmap()->is_alpha());
-        Target target(5, 5, 0x204060);
+        DibTarget target(5, 5, 0x204060);
         Canvas canvas(target.dc(), {}, { 5, 5 });
         p.draw(canvas, { 1, 1 }, { 3, 3 });
         // (256 old + a (255 - old)) >> 8 on each byte.
@@ -318,7 +318,7 @@ TEST(Picture, LoadsBmpFilesOfEitherRowOrderFromTheFolderAndTheArchive)
         Picture picture(L"/skins/bmps.skin", std::wstring(name.begin(), name.end()), false);
         ASSERT_TRUE(picture.bitmap()->is_valid());
         EXPECT_EQ(picture.bitmap()->get_size(), (Point { width, height }));
-        Target target(width, height);
+        DibTarget target(width, height);
         Canvas canvas(target.dc(), {}, { width, height });
         picture.draw(canvas, {}, { width, height });
         for (int y = 0; y < height; ++y) {

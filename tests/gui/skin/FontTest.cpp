@@ -3,6 +3,7 @@
 #include "gui/graphics/FontCache.h"
 #include "gui/graphics/FontDesc.h"
 #include "gui/graphics/FontRep.h"
+#include "tests/gui/DibTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -172,38 +172,22 @@ TEST(Font, ExtentGrowsWithTextAndLines)
     EXPECT_EQ(font.text_extent(L"").x, 0);
 }
 
-// A white 32-bit surface to draw text on, and the columns and rows where ink landed.
+// A white target to draw text on, its canvas, and the columns and rows where ink landed.
 class TextSurface {
 public:
-    TextSurface(int width, int height) : width(width), height(height)
+    TextSurface(int width, int height)
+        : target(width, height, 0xFFFFFF)
+        , canvas(target.dc(), {}, { width, height })
     {
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
-        previous = SelectObject(dc, bitmap);
-        canvas = new Canvas(dc, {}, { width, height });
-        canvas->fill({}, { width, height }, Color { 255, 255, 255, 255 });
     }
-    ~TextSurface()
-    {
-        delete canvas;
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    bool inked(int x, int y) const { return (pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF; }
+
+    bool inked(int x, int y) const { return target.at(x, y) != 0xFFFFFF; }
     // Leftmost, topmost, rightmost and bottommost inked pixel; all -1 when nothing was drawn.
     RECT ink() const
     {
         RECT box { -1, -1, -1, -1 };
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
                 if (!inked(x, y))
                     continue;
                 box.left = box.left < 0 ? x : std::min<LONG>(box.left, x);
@@ -214,14 +198,25 @@ public:
         }
         return box;
     }
+    bool has_colour(uint32_t rgb) const
+    {
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                if (target.at(x, y) == rgb)
+                    return true;
+        return false;
+    }
+    bool same_pixels(const TextSurface& other) const
+    {
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                if (target.at(x, y) != other.target.at(x, y))
+                    return false;
+        return true;
+    }
 
-    int width;
-    int height;
-    HDC dc { nullptr };
-    HBITMAP bitmap { nullptr };
-    HGDIOBJ previous { nullptr };
-    uint32_t* pixels { nullptr };
-    Canvas* canvas { nullptr };
+    DibTarget target;
+    Canvas canvas;
 };
 
 TEST(Font, DrawsAlignedAndClippedToTheBox)
@@ -233,7 +228,7 @@ TEST(Font, DrawsAlignedAndClippedToTheBox)
     for (int h = 0; h < 3; ++h) {
         for (int v = 0; v < 3; ++v) {
             TextSurface surface(120, 60);
-            font.draw_text(*surface.canvas, Color { 0, 0, 0, 255 }, L"Hi", box_origin, box_size, h, v);
+            font.draw_text(surface.canvas, Color { 0, 0, 0, 255 }, L"Hi", box_origin, box_size, h, v);
             ink[h][v] = surface.ink();
             ASSERT_GE(ink[h][v].left, box_origin.x) << h << v;
             ASSERT_LT(ink[h][v].right, box_origin.x + box_size.x) << h << v;
@@ -255,19 +250,16 @@ TEST(Font, DrawsInTheColour)
 {
     Font font(FontDesc(1));
     TextSurface surface(60, 30);
-    font.draw_text(*surface.canvas, Color { 0xFF, 0, 0, 0 }, L"\u2588\u2588", {}, { 60, 30 }, 0, 0);
-    bool red = false;
-    for (int i = 0; i < 60 * 30; ++i)
-        red = red || (surface.pixels[i] & 0xFFFFFF) == 0xFF0000;
-    EXPECT_TRUE(red);
+    font.draw_text(surface.canvas, Color { 0xFF, 0, 0, 0 }, L"\u2588\u2588", {}, { 60, 30 }, 0, 0);
+    EXPECT_TRUE(surface.has_colour(0xFF0000));
 }
 
 TEST(Font, EmptyHandleDrawsNothing)
 {
     Font empty;
     TextSurface surface(60, 30);
-    empty.draw_text(*surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 60, 30 }, 0, 0);
-    empty.draw_text_ellipsis(*surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 5, 30 }, 0, 0);
+    empty.draw_text(surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 60, 30 }, 0, 0);
+    empty.draw_text_ellipsis(surface.canvas, Color { 0, 0, 0, 255 }, L"\u2588\u2588", {}, { 5, 30 }, 0, 0);
     EXPECT_EQ(surface.ink().left, -1);
 }
 
@@ -275,13 +267,13 @@ TEST(Font, DrawingLeavesTheContextAsItWas)
 {
     Font font(FontDesc(1));
     TextSurface surface(60, 30);
-    SetTextColor(surface.dc, RGB(1, 2, 3));
-    SetBkMode(surface.dc, OPAQUE);
-    const HGDIOBJ font_before = GetCurrentObject(surface.dc, OBJ_FONT);
-    font.draw_text(*surface.canvas, Color { 0xFF, 0, 0, 255 }, L"Hi", {}, { 60, 30 }, 0, 0);
-    EXPECT_EQ(GetTextColor(surface.dc), RGB(1, 2, 3));
-    EXPECT_EQ(GetBkMode(surface.dc), OPAQUE);
-    EXPECT_EQ(GetCurrentObject(surface.dc, OBJ_FONT), font_before);
+    SetTextColor(surface.target.dc(), RGB(1, 2, 3));
+    SetBkMode(surface.target.dc(), OPAQUE);
+    const HGDIOBJ font_before = GetCurrentObject(surface.target.dc(), OBJ_FONT);
+    font.draw_text(surface.canvas, Color { 0xFF, 0, 0, 255 }, L"Hi", {}, { 60, 30 }, 0, 0);
+    EXPECT_EQ(GetTextColor(surface.target.dc()), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkMode(surface.target.dc()), OPAQUE);
+    EXPECT_EQ(GetCurrentObject(surface.target.dc(), OBJ_FONT), font_before);
     EXPECT_NE(font_before, static_cast<HGDIOBJ>(font.rep()->hfont()));
 }
 
@@ -300,11 +292,11 @@ TEST(Font, EllipsisKeepsTheLongestPrefixThatFits)
                 ++expected;
         }
         TextSurface drawn(whole + 20, 30);
-        font.draw_text_ellipsis(*drawn.canvas, Color { 0, 0, 0, 255 }, text, {}, { width, 30 }, 0, 0);
+        font.draw_text_ellipsis(drawn.canvas, Color { 0, 0, 0, 255 }, text, {}, { width, 30 }, 0, 0);
         TextSurface reference(whole + 20, 30);
         const std::wstring shown = width >= whole ? text : text.substr(0, expected) + L"\u2026";
-        font.draw_text(*reference.canvas, Color { 0, 0, 0, 255 }, shown, {}, { width, 30 }, 0, 0);
-        EXPECT_EQ(0, std::memcmp(drawn.pixels, reference.pixels, sizeof(uint32_t) * (whole + 20) * 30)) << width;
+        font.draw_text(reference.canvas, Color { 0, 0, 0, 255 }, shown, {}, { width, 30 }, 0, 0);
+        EXPECT_TRUE(drawn.same_pixels(reference)) << width;
     }
 }
 
