@@ -169,6 +169,20 @@ protected:
         return made;
     }
 
+    // The two soft keys as the form's entries compose them now.
+    MenuItem left_soft_key()
+    {
+        MenuItem root(L"#FakeId#", L"");
+        form->menu_entries.build_left_soft_key(root);
+        return root;
+    }
+    MenuItem right_soft_key()
+    {
+        MenuItem root(L"#FakeId#", L"");
+        form->menu_entries.build_right_soft_key(root);
+        return root;
+    }
+
     // The form window handles a message, after which it rebuilds its menus, and the queue is run.
     void settle()
     {

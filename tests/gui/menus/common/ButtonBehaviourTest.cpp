@@ -121,19 +121,14 @@ TEST_F(ButtonBehaviourTest, AHiddenButtonsItemIsGoneAndComesBackAtItsOrder)
         GTEST_SKIP() << "BUTTON_CANCEL is no soft-key item here";
     // Button items follow the menu controls, whatever their order.
     help.set_z_order(5);
-    const auto right = [&] {
-        MenuItem root(L"#FakeId#", L"");
-        form->menu_entries.build_right_soft_key(root);
-        return tree_text(root);
-    };
-    EXPECT_EQ(right(), L"Menu[Help,Cancel]");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Menu[Help,Cancel]");
     cancel.set_visible(false);
-    EXPECT_EQ(right(), L"Help");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Help");
     cancel.set_visible(true);
-    EXPECT_EQ(right(), L"Menu[Help,Cancel]");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Menu[Help,Cancel]");
     cancel.set_text(L"Back");
     cancel.set_enabled(false);
-    EXPECT_EQ(right(), L"Menu[Help,Back-]");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Menu[Help,Back-]");
 }
 
 TEST_F(ButtonBehaviourTest, ACaptionIsTheFormsTitleAtOnce)
@@ -179,19 +174,14 @@ TEST_F(ButtonBehaviourTest, ASmartphoneCheckBoxItemCarriesItsCheckMark)
     auto box = std::make_unique<ControlCheckBox>(form.get(), L"check", SKIN_CONTROL);
     ControlCheckBox& check = *box;
     controls.push_back(std::move(box));
-    const auto right = [&] {
-        MenuItem root(L"#FakeId#", L"");
-        form->menu_entries.build_right_soft_key(root);
-        return tree_text(root);
-    };
-    EXPECT_EQ(right(), L"Check");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Check");
     check.set_checked(true);
-    EXPECT_EQ(right(), L"Check*");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Check*");
     settle();
     driver::press_soft_key(1);
     driver::run_until_idle();
     EXPECT_FALSE(check.is_checked());
-    EXPECT_EQ(right(), L"Check");
+    EXPECT_EQ(tree_text(right_soft_key()), L"Check");
 }
 
 }

@@ -37,9 +37,7 @@ TEST_F(MenuControlsTest, AShownItemReturnsAtItsOrder)
     add_item(L"Stop", L"Stop", 3, L"#smartphone_ok#");
     play.set_visible(false);
     play.set_visible(true);
-    MenuItem root(L"#FakeId#", L"");
-    form->menu_entries.build_left_soft_key(root);
-    EXPECT_EQ(tree_text(root), L"Action[Play,Pause,Stop]");
+    EXPECT_EQ(tree_text(left_soft_key()), L"Action[Play,Pause,Stop]");
 }
 
 TEST_F(MenuControlsTest, AnItemDescribesItselfByIdGroupStateAndHandler)

@@ -50,19 +50,6 @@ protected:
         MenusTest::TearDown();
     }
 
-    MenuItem left()
-    {
-        MenuItem root(L"#FakeId#", L"");
-        form->menu_entries.build_left_soft_key(root);
-        return root;
-    }
-    MenuItem right()
-    {
-        MenuItem root(L"#FakeId#", L"");
-        form->menu_entries.build_right_soft_key(root);
-        return root;
-    }
-
     std::vector<std::unique_ptr<FakeEntry>> entries;
 };
 
@@ -90,8 +77,8 @@ TEST_F(SoftKeyCompositionTest, EntriesComposeTheKeysByGroupAndOrder)
         SCOPED_TRACE(composition.name);
         for (const EntrySpec& spec : composition.entries)
             add(spec);
-        EXPECT_EQ(tree_text(left()), composition.left);
-        EXPECT_EQ(tree_text(right()), composition.right);
+        EXPECT_EQ(tree_text(left_soft_key()), composition.left);
+        EXPECT_EQ(tree_text(right_soft_key()), composition.right);
         remove_entries();
     }
 }
@@ -99,11 +86,11 @@ TEST_F(SoftKeyCompositionTest, EntriesComposeTheKeysByGroupAndOrder)
 TEST_F(SoftKeyCompositionTest, AOneItemKeyCarriesThatItemsActionAndHandlerAnEmptyOneNothing)
 {
     add({ L"Play", ok, 1 });
-    const MenuItem key = left();
+    const MenuItem key = left_soft_key();
     EXPECT_EQ(key.action, L"Play");
     EXPECT_EQ(key.handler, &logic);
     EXPECT_TRUE(key.children.empty());
-    const MenuItem empty = right();
+    const MenuItem empty = right_soft_key();
     EXPECT_EQ(empty.action, L"#FakeId#");
     EXPECT_EQ(empty.handler, nullptr);
     EXPECT_TRUE(empty.enabled);
@@ -119,7 +106,7 @@ TEST_F(SoftKeyCompositionTest, APopupsItemsWithoutAHandlerTakeThePopupsOwn)
     handled.handler = &own;
     filler.fills[L"Options"] = { MenuItem(L"plain", L"plain"), handled };
     form->menu_entries.add(popup.get());
-    const MenuItem key = right();
+    const MenuItem key = right_soft_key();
     ASSERT_EQ(tree_text(key), L"Options[Play,plain,handled]");
     EXPECT_EQ(key.children[0].handler, &logic);
     EXPECT_EQ(key.children[1].handler, &filler);
@@ -132,7 +119,7 @@ TEST_F(SoftKeyCompositionTest, ATabEntrysTrailingSeparatorIsNotShown)
     add({ L"a", L"", 1 });
     add({ L"t", tab, 2 });
     driver::dismiss_popup();
-    show_popup_menu(*form, right().children, { 0, 0 }, nullptr);
+    show_popup_menu(*form, right_soft_key().children, { 0, 0 }, nullptr);
     EXPECT_EQ(shown_text(driver::popups().back().menu), L"a,|,t");
 }
 
@@ -143,8 +130,8 @@ TEST_F(SoftKeyCompositionTest, KeyTitlesComeFromTheLanguage)
     add({ L"b", ok, 2 });
     add({ L"c", L"", 3 });
     add({ L"d", menu, 4 });
-    EXPECT_EQ(tree_text(left()), L"Do[a,b]");
-    EXPECT_EQ(tree_text(right()), L"More[c,d]");
+    EXPECT_EQ(tree_text(left_soft_key()), L"Do[a,b]");
+    EXPECT_EQ(tree_text(right_soft_key()), L"More[c,d]");
 }
 
 }
