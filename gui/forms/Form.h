@@ -55,9 +55,6 @@ public:
     FormImpl& get_impl() const { return *impl; }
     const Picture& get_background() const { return background; }
 
-    // The menu entries of the form's controls, from which its menu bar is built.
-    MenuEntryList menu_entries { *this };
-
     // Every live form, in order of construction.
     static std::vector<LiveForm*>& get_forms() { return live_forms(); }
 
@@ -74,6 +71,9 @@ public:
     // A picture of the skin did not load: the report climbs to the top-level form, which tells the
     // user once, and every modal form on the way closes.
     virtual void on_picture_failed_to_load(const Picture& picture);
+
+    // The menu entries of the form's controls, from which its menu bar is built.
+    MenuEntryList menu_entries { *this };
 
 protected:
     // Applied while the form runs; a derived form sets it before running.
