@@ -25,12 +25,23 @@ bool post_to(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM
     return true;
 }
 
+bool owns_a_window(WindowManager& manager, DWORD thread_id)
+{
+    return std::any_of(manager.windows.begin(), manager.windows.end(),
+                       [&](const auto& entry) { return entry.second->thread == thread_id; });
+}
+
 void wait_for_work(std::unique_lock<std::mutex>& held, MessageQueue& queue)
 {
+    // The screen is shown, in the window and the screenshot file, by the thread of the windows; a
+    // worker's queue (a sound device's callbacks) waits as without a window, and does not open it,
+    // take its events or stall on drawing it between its messages.
+    const bool shows_screen = owns_a_window(wm(), queue.thread_id);
     auto& display = Display::instance();
     held.unlock();
-    bool interactive = display.interactive();
-    display.pump();
+    const bool interactive = shows_screen && display.interactive();
+    if (shows_screen)
+        display.pump();
     held.lock();
     if (interactive) {
         // The window's events do not wake the queue; look at them often.

@@ -118,10 +118,8 @@ SdlDisplay& SdlDisplay::instance()
 
 bool SdlDisplay::usable()
 {
-    if (!tried) {
-        tried = true;
-        opened = open();
-    }
+    // Asked by any thread: a message box or a menu asks it too.
+    std::call_once(tried, [this] { opened = open(); });
     return opened;
 }
 

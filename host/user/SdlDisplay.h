@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace cehost::user {
@@ -28,7 +29,7 @@ private:
     bool open();
     void present();
 
-    bool tried { false };
+    std::once_flag tried;
     bool opened { false };
     DWORD owner_thread {};
     int zoom { 1 };
