@@ -5,6 +5,7 @@
 #include "gui/controls/AutoControl.h"
 #include "gui/controls/Control.h"
 #include "gui/graphics/Cursor.h"
+#include "gui/graphics/Picture.h"
 #include "gui/runtime/DeviceFacts.h"
 #include "gui/skin/Properties.h"
 

@@ -2,7 +2,6 @@
 
 #include "gui/controls/ControlKind.h"
 #include "gui/controls/ControlListener.h"
-#include "gui/graphics/Picture.h"
 #include "gui/graphics/Point.h"
 
 #include <string>
