@@ -176,6 +176,14 @@ function(meloran_test name)
     PROPERTIES TIMEOUT 120 LABELS ${name})
 endfunction()
 
+# meloran_solid_bmp(file size colour): a picture of one colour (size "4x4", an ImageMagick colour
+# name), made at build time as a 24-bit BMP for a test skin.
+function(meloran_solid_bmp file size colour)
+  add_custom_command(OUTPUT ${file}
+    COMMAND convert -size ${size} xc:${colour} BMP3:${file}
+    VERBATIM)
+endfunction()
+
 # A libFuzzer target; CI runs each briefly.
 function(meloran_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
