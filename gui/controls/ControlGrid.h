@@ -64,7 +64,7 @@ public:
         = 0;
     virtual void draw_header_cell(int column, Canvas& canvas, const Point& top_left, const Point& size);
     virtual void notify_item_click(const CellClick& cell);
-    // The three reserved slots keep the places of the table; nothing calls them.
+    // Reserved: nothing calls them; they keep the operations after them in their places.
     virtual bool reserved_query_1();
     virtual void notify_item_context_click(const CellClick& cell);
     virtual bool reserved_query_2();
