@@ -184,3 +184,78 @@ TEST(PlayThrough, APhoneCallPausesAndResumesWithoutLosingOrRepeatingSound)
 }
 
 }
+
+namespace {
+
+// A 16-bit mono PCM file of a square wave near 80 Hz at 8192 frames a second: where the equalizer
+// lifts the bass, so that what it does shows in every sample.
+std::vector<int16_t> make_bass_wav(const std::wstring& device_path, int frames)
+{
+    std::vector<int16_t> samples(size_t(frames), 0);
+    for (int i = 0; i < frames; ++i)
+        samples[size_t(i)] = int16_t((i / 51) % 2 ? 6000 : -6000);
+    auto put = [](std::string& bytes, uint32_t value, int size) {
+        for (int b = 0; b < size; ++b)
+            bytes.push_back(char((value >> (8 * b)) & 0xFF));
+    };
+    std::string bytes = "RIFF";
+    put(bytes, uint32_t(36 + frames * 2), 4);
+    bytes += "WAVEfmt ";
+    put(bytes, 16, 4);
+    put(bytes, 1, 2);
+    put(bytes, 1, 2);
+    put(bytes, 8192, 4);
+    put(bytes, 8192 * 2, 4);
+    put(bytes, 2, 2);
+    put(bytes, 16, 2);
+    bytes += "data";
+    put(bytes, uint32_t(frames * 2), 4);
+    for (int16_t sample : samples)
+        put(bytes, uint16_t(sample), 2);
+    make_device_file(device_path, bytes);
+    return samples;
+}
+
+size_t differing(const std::vector<int16_t>& heard, const std::vector<int16_t>& file, size_t from, size_t to)
+{
+    size_t count = 0;
+    for (size_t i = from; i < to; ++i)
+        count += heard[i] != file[i];
+    return count;
+}
+
+// The equalizer chosen in the Menu shapes what is heard once the sound the output had queued
+// has played, and chosen again gives the file back sample for sample. A single file from its
+// start: sample i heard is frame i, but for the equalizer's look-ahead while it is on.
+TEST(PlayThrough, TheEqualizerChangesTheSoundAndOffGivesTheFileBack)
+{
+    install_program_folder();
+    RecordedSound sound("equalizer");
+    fast_sound();
+    const auto file = make_bass_wav(L"\\My Documents\\Bass.wav", 8192 * 60);
+    // More than the output queues at 8192 frames a second (its buffers are counted in bytes).
+    constexpr size_t queued = 8192 * 5 / 2;
+    constexpr size_t phase = 8192 * 4;
+    size_t turned_on = 0, turned_off = 0;
+    run_player(L"\\My Documents\\Bass.wav", {
+        [&] {
+            ASSERT_TRUE(sound.wait_for_samples(4096));
+            choose_from_menu(L"Equalizer");
+            turned_on = sound.samples().size();
+            ASSERT_TRUE(sound.wait_for_samples(turned_on + phase));
+            choose_from_menu(L"Equalizer");
+            turned_off = sound.samples().size();
+            ASSERT_TRUE(sound.wait_for_samples(turned_off + phase));
+            exit_player();
+        },
+    });
+    const auto heard = sound.samples();
+    ASSERT_GE(heard.size(), turned_off + phase);
+    ASSERT_LE(heard.size(), file.size());
+    EXPECT_EQ(differing(heard, file, 0, turned_on), 0u);
+    const size_t lifted = differing(heard, file, turned_on + queued, turned_off);
+    EXPECT_GT(lifted, (turned_off - turned_on - queued) / 2) << "the equalizer left the sound as it was";
+    EXPECT_EQ(differing(heard, file, turned_off + queued, heard.size()), 0u) << "the sound is not the file's again";
+}
+
+}
