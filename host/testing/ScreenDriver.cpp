@@ -20,9 +20,11 @@
 #include <wingdi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <thread>
 
 namespace cehost::testing {
 
@@ -357,6 +359,27 @@ int sent_messages_waiting()
     auto& manager = wm();
     std::lock_guard guard(manager.lock);
     return int(manager.own_queue().incoming.size());
+}
+
+bool wait_for_other_threads()
+{
+    auto& manager = wm();
+    const DWORD self = GetCurrentThreadId();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            std::lock_guard guard(manager.lock);
+            const bool settled = std::all_of(manager.queues.begin(), manager.queues.end(), [&](const auto& entry) {
+                const MessageQueue& queue = *entry.second;
+                return queue.thread_id == self || (queue.posted.empty() && !queue.handling);
+            });
+            if (settled)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool idle_budget_exhausted()

@@ -103,6 +103,11 @@ bool advance(unsigned ms, int budget = 10000);
 void run_when_idle(std::vector<std::function<void()>> steps, int idle_budget = 20);
 // Messages sent to the calling thread by other threads or processes that it has not taken yet.
 int sent_messages_waiting();
+// Waits, without moving the clock, until the program's other threads have acted on what was posted
+// to them (a sound device's notices to its worker): none has a posted message left, and each has
+// come back to GetMessageW after the last one it took. A test on the manual clock calls it before
+// moving the clock on, as real time would give the threads that time. False after 20 s.
+bool wait_for_other_threads();
 bool idle_budget_exhausted();
 void stop_idle_steps();
 

@@ -56,6 +56,9 @@ public:
     std::deque<MSG> posted;
     std::deque<InputEvent> input;
     bool quit_pending { false };
+    // From GetMessageW's return of a message until the thread looks at its queue again: the
+    // thread is acting on what it took.
+    bool handling { false };
     int quit_code {};
     // Key state as of the last retrieved key message; high bit down, low bit toggled.
     BYTE key_state[256] {};

@@ -116,6 +116,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     auto& manager = wm();
     std::unique_lock held(manager.lock);
     MessageQueue& queue = manager.own_queue();
+    queue.handling = false;
     for (;;) {
         uint64_t changes = queue.changes;
         if (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
@@ -124,6 +125,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
             held.lock();
             if (taken)
                 continue;
+            queue.handling = lpMsg->message != WM_QUIT;
             return lpMsg->message != WM_QUIT;
         }
         if (run_idle_hook(held, queue))

@@ -4,6 +4,7 @@
 #include "PlayerTestSupport.h"
 
 #include "host/testing/Clock.h"
+#include "host/testing/ScreenDriver.h"
 #include "player/Document.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,18 @@ protected:
         ASSERT_TRUE(document.is_playing());
     }
 
-    // Moves the clock by 125 ms steps (1024 frames), once the output's buffers are queued; after
-    // each, waits until the Document counts the step as heard and the sink has taken every frame
-    // since `from`, `lag` frames of silence first among them. The position heard, in frames.
+    // Moves the clock by 125 ms steps (1024 frames), each once the output has refilled the buffers
+    // the sink gave back (else the sink would run dry, which time passing at its own pace never
+    // makes it do); after each, waits until the Document counts the step as heard and the sink has
+    // taken every frame since `from`, `lag` frames of silence first among them. The position
+    // heard, in frames.
     static size_t hear(Document& document, const RecordedSound& sound, int steps, size_t from = 0, size_t lag = 0)
     {
         EXPECT_TRUE(sound.wait_for_open());
         document.output.get_queued_samples();
         size_t heard = 0;
         for (int i = 1; i <= steps; ++i) {
+            EXPECT_TRUE(cehost::testing::wait_for_other_threads());
             cehost::testing::advance_clock(125);
             // The sink's clock may lag by a part of a frame.
             const size_t due = from + size_t(i) * 1024 - 1 - lag;

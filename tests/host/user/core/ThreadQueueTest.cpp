@@ -163,6 +163,32 @@ TEST(ThreadQueue, QueueEndsWithItsThread)
     EXPECT_FALSE(PostThreadMessageW(worker_id, WM_USER, 0, 0));
 }
 
+// Waiting for the other threads returns only once a worker has acted on every message posted to
+// it and come back to its queue, also when each takes a while.
+TEST(ThreadQueue, WaitingForOtherThreadsWaitsUntilTheirMessagesAreActedOn)
+{
+    std::promise<DWORD> id;
+    std::atomic<int> acted { 0 };
+    std::thread worker([&] {
+        make_queue();
+        id.set_value(own_id());
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++acted;
+        }
+    });
+    DWORD worker_id = id.get_future().get();
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(PostThreadMessageW(worker_id, WM_USER, 0, 0));
+        ASSERT_TRUE(PostThreadMessageW(worker_id, WM_USER, 0, 0));
+        ASSERT_TRUE(cehost::testing::wait_for_other_threads());
+        EXPECT_EQ(acted.load(), 2 * round);
+    }
+    PostThreadMessageW(worker_id, WM_QUIT, 0, 0);
+    worker.join();
+}
+
 TEST(HeadlessMessageBox, WritesCaptionAndTextAndAnswersAtOnce)
 {
     testing::internal::CaptureStderr();
