@@ -10,7 +10,6 @@
 #include "player/PathOrder.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

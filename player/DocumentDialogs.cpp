@@ -1,7 +1,8 @@
+#include "player/Document.h"
+
 #include "base/Paths.h"
 #include "gui/forms/Form.h"
 #include "gui/runtime/DeviceFacts.h"
-#include "player/Document.h"
 #include "player/FormAbout.h"
 #include "player/Language.h"
 

@@ -42,6 +42,17 @@ void put32(std::string& out, uint32_t value)
 
 }
 
+bool wait_until(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 int16_t ramp_sample(int frame)
 {
     return int16_t((frame & 0x7FFF) - 0x4000);
@@ -128,27 +139,16 @@ std::vector<int16_t> RecordedSound::samples() const
 
 bool RecordedSound::wait_for_samples(size_t count) const
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (samples().size() < count) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return wait_until([&] { return samples().size() >= count; });
 }
 
 bool RecordedSound::wait_for_open() const
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
+    return wait_until([&] {
         std::ifstream in(path + ".log");
-        std::string log((std::istreambuf_iterator<char>(in)), {});
-        if (log.find(" volume ") != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        return log.find(" volume ") != std::string::npos;
+    });
 }
 
 std::vector<int> EventRecorder::take()

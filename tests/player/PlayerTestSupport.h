@@ -4,8 +4,13 @@
 #include "player/DocumentObserver.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// Polls the condition until it holds; false when it did not within 20 s. For what another thread
+// or process does: the output's worker, the sink, a second start.
+bool wait_until(const std::function<bool()>& done);
 
 // Frame i of a ramp file holds ramp_sample(first + i) in every channel, so a sample heard tells the
 // frame it came from (within 32768 frames).

@@ -9,27 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
 using Events = std::vector<int>;
 constexpr int frames_per_file = 2000;
-
-template <typename Predicate>
-bool wait_until(Predicate done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The ramp files of a folder start 5000 frames apart, so what was heard names its file.
 std::vector<std::wstring> make_folder(const std::wstring& folder, int count)
@@ -63,6 +49,16 @@ protected:
         setenv("CEHOST_AUDIO_SPEED", "25", 1);
     }
 
+    // From the folder's first file, in path order, once through.
+    static void play_in_order(Document& document, const std::wstring& folder)
+    {
+        document.playlist.random = false;
+        document.playlist.repeat = false;
+        document.playlist.build(folder);
+        document.playlist.set_index(0);
+        document.step(0);
+    }
+
     // What the main form's timer does at the end of a file.
     void play_on(Document& document, int files)
     {
@@ -80,11 +76,7 @@ TEST_F(PlayingTest, AFolderPlaysToItsEndInPathOrder)
     make_folder(L"\\Music", 3);
     Document document;
     EventRecorder events;
-    document.playlist.random = false;
-    document.playlist.repeat = false;
-    document.playlist.build(L"\\Music");
-    document.playlist.set_index(0);
-    document.step(0);
+    play_in_order(document, L"\\Music");
     EXPECT_EQ(events.take(), (Events { Document::FOLDER_READ, Document::STOPPED, Document::PLAYING }));
     EXPECT_EQ(document.current_path(), L"\\Music\\a.wav");
     play_on(document, 3);
@@ -173,11 +165,7 @@ TEST_F(PlayingTest, AFailedReplayGoesOnWithTheNextEntry)
     make_device_file(L"\\Music\\a.mp3", "bad");
     make_ramp_wav(L"\\Music\\b.wav", frames_per_file, 8192, 1, 5000);
     Document document;
-    document.playlist.random = false;
-    document.playlist.repeat = false;
-    document.playlist.build(L"\\Music");
-    document.playlist.set_index(0);
-    document.step(0);
+    play_in_order(document, L"\\Music");
     EXPECT_TRUE(document.is_playing());
     EXPECT_EQ(document.current_path(), L"\\Music\\b.wav");
 

@@ -213,8 +213,9 @@ TEST(MainForm, TheTransportKeyPausesAndResumes)
             EXPECT_FALSE(document().output.is_paused());
             choose_from_menu(L"Stop");
             EXPECT_FALSE(document().is_playing());
-            if (has_soft_keys)
+            if (has_soft_keys) {
                 EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Play");
+            }
             exit_player();
         },
     });
@@ -231,8 +232,9 @@ TEST(MainForm, APhoneCallPausesUnlessTheUserHasPaused)
             set_phone_call(true);
             EXPECT_TRUE(run_until([] { return document().output.is_paused(); }));
             EXPECT_FALSE(document().user_paused);
-            if (has_soft_keys)
+            if (has_soft_keys) {
                 EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Resume");
+            }
             set_phone_call(false);
             EXPECT_TRUE(run_until([] { return !document().output.is_paused(); }));
             // A pause the user chose outlasts the call.
@@ -315,8 +317,9 @@ TEST(MainForm, AtTheEndOfAFileThePlayerMovesOnAndStopsAfterTheLast)
             choose_from_menu(L"Shuffle");
             choose_from_menu(L"Repeat");
             stopped = run_until([] { return !document().is_playing(); });
-            if (has_soft_keys)
+            if (has_soft_keys) {
                 EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Play");
+            }
             exit_player();
         },
     });

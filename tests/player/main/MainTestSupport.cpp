@@ -1,5 +1,7 @@
 #include "MainTestSupport.h"
 
+#include "PlayerTestSupport.h"
+
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "gui/controls/ControlFrame.h"
@@ -12,9 +14,7 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -99,15 +99,10 @@ std::vector<std::wstring> last_menu_shown()
 
 bool run_until(const std::function<bool()>& condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
+    return wait_until([&] {
         driver::run_until_idle();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return condition();
+    });
 }
 
 void exit_player() { choose_from_menu(L"Exit"); }

@@ -46,8 +46,9 @@ TEST(Startup, AColdStartShowsTheTopLevelAndKeepsTheDefaults)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(caption, L"My device");
-    if (MAIN_TEST_SMARTPHONE || MAIN_TEST_OS_MAJOR >= 5)
+    if (MAIN_TEST_SMARTPHONE || MAIN_TEST_OS_MAJOR >= 5) {
         EXPECT_EQ(keys, (std::vector<std::wstring> { L"Play", L"Menu" }));
+    }
     EXPECT_TRUE(driver::message_boxes().empty());
 
     ASSERT_TRUE(device_file_exists(settings_file));

@@ -280,7 +280,7 @@ TEST_F(FileListTest, LeftAndRightMoveTenRowsWithinTheList)
     static const Case moves[] = { { 0, VK_RIGHT, 10 }, { 8, VK_RIGHT, 15 }, { 12, VK_LEFT, 2 }, { 3, VK_LEFT, 0 },
         { 15, VK_RIGHT, 15 } };
     for (const Case& move : moves) {
-        steps.push_back([&, previous, &move] {
+        steps.push_back([&, previous] {
             if (previous)
                 check_move(*previous);
             list->set_selected(move.from);
