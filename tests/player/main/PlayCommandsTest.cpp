@@ -262,6 +262,35 @@ TEST(PlayingForm, DraggingThePositionBarWithNothingPlayingOnlyMovesTheBar)
     EXPECT_DOUBLE_EQ(position, 0.25);
 }
 
+// A file played alone starts again at its end while Repeat is on and stops the player once Repeat
+// is off; the next file of its folder is never heard.
+TEST(PlayingForm, AtItsEndASingleFilePlaysAgainOnlyWithRepeat)
+{
+    install_program_folder();
+    RecordedSound sound("single-file");
+    setenv("CEHOST_AUDIO_SPEED", "4", 1);
+    make_ramp_wav(a, 4096);
+    make_ramp_wav(b, 4096, 8192, 1, 10000);
+    bool stopped = false;
+    run_player(L"", {
+        [&] {
+            select(music, a);
+            command(L"PlaySingle");
+            // The form's timer replays it, so the messages go on being taken meanwhile.
+            ASSERT_TRUE(run_until([&] { return sound.samples().size() > 4096 * 2; }));
+            command(L"Repeat");
+            stopped = run_until([] { return !document().is_playing(); });
+            exit_player();
+        },
+    });
+    ASSERT_TRUE(stopped);
+    const auto samples = sound.samples();
+    ASSERT_GE(samples.size(), 4096u * 2);
+    EXPECT_EQ(samples.size() % 4096, 0u) << "whole plays of the file only";
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(ramp_frame(samples[i]), int(i % 4096)) << "at sample " << i;
+}
+
 TEST(PlayingForm, AFileGoneByTheEndOfItsPlayIsDroppedFromTheList)
 {
     install_program_folder();
