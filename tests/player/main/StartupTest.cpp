@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -126,7 +127,15 @@ TEST(Startup, AFileOnTheCommandLinePlaysAtOnceWithItsFolder)
     const auto samples = sound.samples();
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(ramp_frame(samples.front()), 20000);
-    EXPECT_NE(read_log().find("Cmd={\\My Documents\\Music\\b.wav}"), std::string::npos);
+    // The start, the play and the teardown in the order they happen.
+    const std::string log = read_log();
+    size_t at = 0;
+    for (const char* line : { "Cmd={\\My Documents\\Music\\b.wav}\n", "play \\My Documents\\Music\\b.wav\n",
+             "Document::play stop1\n", "Document::stop\n", "~Document\n", "Document::stop\n" }) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << log;
+        at += std::strlen(line);
+    }
 }
 
 TEST(Startup, ASecondStartHandsItsFileToTheRunningPlayer)
