@@ -118,5 +118,9 @@ void browse_to(const std::wstring& folder)
         open_row(folder.substr(start, end - start));
         start = end + 1;
     }
-    ASSERT_EQ(document.current_path(), folder + L"\\");
+    if (folder.empty()) {
+        ASSERT_TRUE(document.is_at_root());
+    } else {
+        ASSERT_EQ(document.current_path(), folder + L"\\");
+    }
 }

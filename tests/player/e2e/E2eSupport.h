@@ -32,5 +32,5 @@ std::vector<std::wstring> rows_shown();
 // Smartphone. A folder opens; a file shows its popup, answered by the next choose_popup_item.
 void open_row(const std::wstring& name);
 // Opens folders from the top level down to the device path ("\\My Documents\\Books"), going up
-// first through the up entry.
+// first through the up entry; "" is the top level.
 void browse_to(const std::wstring& folder);
