@@ -23,10 +23,12 @@ constexpr int book_frames = 8192 * 3;
 
 // Plays 1024 frames on the manual clock and waits until the sink has written them, so that what
 // it wrote is what the output's position says was played. Less than the output keeps queued, so
-// no refill has to come in between.
+// no refill has to come in between; the clock moves once the output has queued its first sound.
 void play_a_little(const RecordedSound& sound)
 {
     const size_t start = sound.samples().size();
+    ASSERT_TRUE(sound.wait_for_open());
+    ASSERT_TRUE(driver::wait_for_other_threads());
     driver::advance(125);
     ASSERT_TRUE(sound.wait_for_samples(start + 1024));
 }
