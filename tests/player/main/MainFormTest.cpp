@@ -28,6 +28,16 @@ constexpr bool has_soft_keys = MAIN_TEST_SMARTPHONE || MAIN_TEST_OS_MAJOR >= 5;
 
 Document& document() { return *Document::instance; }
 
+// Whether the key that plays, pauses and resumes shows the text: the left soft key, or a button of
+// the bar where there are no soft keys (the bar holds the visible ones only).
+bool transport_key_shows(const std::wstring& text)
+{
+    if (has_soft_keys)
+        return driver::soft_keys(main_form().get_window()).at(0) == text;
+    const auto buttons = driver::menu_bar_buttons(main_form().get_window());
+    return std::any_of(buttons.begin(), buttons.end(), [&](const auto& button) { return button.text == text; });
+}
+
 // The left soft key, or the bar's button of that text where there are none.
 void press_transport_key(const std::wstring& text)
 {
@@ -213,9 +223,7 @@ TEST(MainForm, TheTransportKeyPausesAndResumes)
             EXPECT_FALSE(document().output.is_paused());
             choose_from_menu(L"Stop");
             EXPECT_FALSE(document().is_playing());
-            if (has_soft_keys) {
-                EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Play");
-            }
+            EXPECT_TRUE(transport_key_shows(L"Play"));
             exit_player();
         },
     });
@@ -232,9 +240,7 @@ TEST(MainForm, APhoneCallPausesUnlessTheUserHasPaused)
             set_phone_call(true);
             EXPECT_TRUE(run_until([] { return document().output.is_paused(); }));
             EXPECT_FALSE(document().user_paused);
-            if (has_soft_keys) {
-                EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Resume");
-            }
+            EXPECT_TRUE(transport_key_shows(L"Resume"));
             set_phone_call(false);
             EXPECT_TRUE(run_until([] { return !document().output.is_paused(); }));
             // A pause the user chose outlasts the call.
@@ -317,9 +323,7 @@ TEST(MainForm, AtTheEndOfAFileThePlayerMovesOnAndStopsAfterTheLast)
             choose_from_menu(L"Shuffle");
             choose_from_menu(L"Repeat");
             stopped = run_until([] { return !document().is_playing(); });
-            if (has_soft_keys) {
-                EXPECT_EQ(driver::soft_keys(main_form().get_window()).at(0), L"Play");
-            }
+            EXPECT_TRUE(transport_key_shows(L"Play"));
             exit_player();
         },
     });
