@@ -5,11 +5,21 @@
 #include "MainTestSupport.h"
 #include "PlayerTestSupport.h"
 
+#include "gui/controls/Control.h"
+#include "host/testing/DeviceFolders.h"
+#include "host/testing/ScreenDriver.h"
 #include "player/Document.h"
+#include "player/PanelPlay.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -256,6 +266,75 @@ TEST(PlayThrough, TheEqualizerChangesTheSoundAndOffGivesTheFileBack)
     const size_t lifted = differing(heard, file, turned_on + queued, turned_off);
     EXPECT_GT(lifted, (turned_off - turned_on - queued) / 2) << "the equalizer left the sound as it was";
     EXPECT_EQ(differing(heard, file, turned_off + queued, heard.size()), 0u) << "the sound is not the file's again";
+}
+
+}
+
+namespace {
+
+namespace driver = cehost::testing;
+
+// The volumes the output gave the device, from the log beside the wav: sink's file of that
+// RecordedSound name ("at N volume LEFT RIGHT").
+std::vector<std::pair<unsigned, unsigned>> device_volumes(const std::string& sound_name)
+{
+    std::ifstream in(driver::device_root() + "/../" + sound_name + "-" + std::to_string(getpid()) + ".wav.log");
+    std::vector<std::pair<unsigned, unsigned>> volumes;
+    std::string at, word;
+    unsigned long long offset = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        unsigned left = 0, right = 0;
+        if (fields >> at >> offset >> word && word == "volume" && fields >> left >> right)
+            volumes.emplace_back(left, right);
+    }
+    return volumes;
+}
+
+// A tap in the middle of the volume bar halves the device's volume at once, and the next start
+// opens the device at that volume.
+TEST(PlayThrough, TheVolumeBarTappedSetsTheDeviceAndTheNextStartKeepsIt)
+{
+    if (MAIN_TEST_SMARTPHONE)
+        GTEST_SKIP() << "a Smartphone sets the volume with its keys only";
+    install_program_folder();
+    const std::wstring path = make_ramp_wav(L"\\My Documents\\Talk.wav", 8192 * 30);
+    std::vector<std::pair<unsigned, unsigned>> first, second;
+    {
+        RecordedSound sound("volume-first");
+        run_player(path, {
+            [&] {
+                ASSERT_TRUE(sound.wait_for_open());
+                auto* panel = dynamic_cast<PanelPlay*>(main_form().find_control(L"panelPlay"));
+                ASSERT_NE(panel, nullptr);
+                ASSERT_TRUE(run_until([&] { return panel->get_visible(); }));
+                Control* bar = &panel->levels().volume();
+                RECT window {};
+                GetWindowRect(main_form().get_window(), &window);
+                // Controls inside panels are placed in form pixels too.
+                const Point at = bar->get_position() + Point { bar->get_size().x / 2, bar->get_size().y / 2 };
+                driver::tap(window.left + at.x, window.top + at.y);
+                driver::run_until_idle();
+                exit_player();
+            },
+        });
+        first = device_volumes("volume-first");
+    }
+    RecordedSound sound("volume-second");
+    run_player(path, {
+        [&] {
+            ASSERT_TRUE(sound.wait_for_open());
+            exit_player();
+        },
+    });
+    second = device_volumes("volume-second");
+    ASSERT_GE(first.size(), 2u);
+    // Full at the start, then half on both channels.
+    EXPECT_EQ(first.front(), std::make_pair(0xFFFFu, 0xFFFFu));
+    EXPECT_NEAR(double(first.back().first), 0x8000, 0x200);
+    EXPECT_EQ(first.back().first, first.back().second);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front(), first.back());
 }
 
 }
