@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "host/kernel/TextConversion.h"
+#include "host/user/ProgramClose.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int sho
 
 int main(int argc, char** argv)
 {
+    // Before anything starts a thread, so that each of them leaves the signals to the one that
+    // turns them into a close.
+    cehost::user::take_close_signals();
     std::wstring command_line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

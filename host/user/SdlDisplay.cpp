@@ -5,6 +5,7 @@
 #include "host/user/CurrentThread.h"
 #include "host/user/HostTime.h"
 #include "host/user/Input.h"
+#include "host/user/ProgramClose.h"
 #include "host/user/Screen.h"
 #include "host/user/Text.h"
 #include "host/user/WindowManager.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -215,8 +217,8 @@ void SdlDisplay::pump()
             break;
         }
         case SDL_QUIT:
-            // Closing the window asks the program to quit.
-            PostThreadMessageW(self, WM_QUIT, 0, 0);
+            // The window's close button closes the program as the device's shell would.
+            request_program_close(SIGTERM);
             break;
         case SDL_WINDOWEVENT:
             Screen::instance().mark_changed();

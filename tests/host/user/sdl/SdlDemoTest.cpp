@@ -152,6 +152,30 @@ TEST(SdlWindow, WhatATestLeavesUnansweredIsDecidedAtOnce)
     EXPECT_EQ(driver::popups().size(), 1u);
 }
 
+// The window's close button closes the program as the device's shell would: its top-level window
+// gets WM_CLOSE, which the demo leaves to DefWindowProc, and is gone.
+TEST(SdlWindow, TheCloseButtonClosesTheProgramsWindow)
+{
+    if (!display_present())
+        GTEST_SKIP() << "no display";
+    use_window("1");
+    ASSERT_TRUE(driver::display_window_open());
+    HWND hwnd = demo::open();
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(driver::run_until_idle());
+    // What SDL makes of a press of the close button of its only window.
+    SDL_Event close {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    driver::show_on_display();
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST(SdlWindow, NoDisplayToOpenIsSaid)
 {
     use_window("2");
