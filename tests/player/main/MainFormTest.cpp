@@ -316,12 +316,19 @@ TEST(MainForm, AtTheEndOfAFileThePlayerMovesOnAndStopsAfterTheLast)
     setenv("CEHOST_AUDIO_SPEED", "4", 1);
     const std::wstring first = make_ramp_wav(L"\\My Documents\\Two\\1.wav", 4096, 8192, 1, 0);
     make_ramp_wav(L"\\My Documents\\Two\\2.wav", 4096, 8192, 1, 10000);
+    // Shuffle and Repeat are off before the first file plays: chosen in the Menu while it plays,
+    // they would race the sound, which reaches the end of the list within a quarter of a second.
+    {
+        Document settings;
+        settings.load_settings();
+        settings.playlist.random = false;
+        settings.playlist.repeat = false;
+        settings.save_settings();
+    }
     bool stopped = false;
     run_player(first, {
         [&] {
             ASSERT_TRUE(run_until([] { return document().is_playing(); }));
-            choose_from_menu(L"Shuffle");
-            choose_from_menu(L"Repeat");
             stopped = run_until([] { return !document().is_playing(); });
             EXPECT_TRUE(transport_key_shows(L"Play"));
             exit_player();
