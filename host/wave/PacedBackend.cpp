@@ -61,7 +61,8 @@ private:
 
         // Takes what the clock says is due at `now()`, a chunk at a time.
         auto play_due = [&](auto now, bool before_pause) {
-            for (double due = due_at(now()); due >= 1 && device.has_queued_locked() && !closing; due = due_at(now())) {
+            double due = due_at(now());
+            while (due >= 1 && device.has_queued_locked() && !closing) {
                 // Only a recording sink needs the samples; the null sink completes buffers uncopied.
                 uint8_t* out = device.records_locked() ? scratch.data() : nullptr;
                 const size_t due_bytes = static_cast<size_t>(due) * format.nBlockAlign;
@@ -71,10 +72,16 @@ private:
                 if (done == 0)
                     break;
                 consumed_since_anchor += static_cast<double>(done / format.nBlockAlign);
-                // Let the worker refill and the GUI thread read the position between copies.
+                due = due_at(now());
+                if (due < 1 || !device.has_queued_locked())
+                    break;
+                // Let the worker refill and the GUI thread read the position between copies. After
+                // the last one the round goes straight back to its wait, which lets the lock go: a
+                // yield there would only wake the worker early into a lock still held.
                 guard.unlock();
                 std::this_thread::yield();
                 guard.lock();
+                due = due_at(now());
             }
         };
 
