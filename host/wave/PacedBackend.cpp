@@ -5,9 +5,14 @@
 #include "host/wave/WaveDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace host::wave {
 
@@ -29,7 +34,16 @@ public:
             closing = true;
             device.changed.notify_all();
         }
+        wake_word.fetch_add(1);
+        wake_waiter();
         thread.join();
+    }
+
+    void changed_locked() override
+    {
+        wake_word.fetch_add(1);
+        if (waiting)
+            wake_waiter();
     }
 
     // The position moves with the clock between the rounds that take whole buffers.
@@ -119,12 +133,38 @@ private:
             if (due < left) {
                 const uint64_t changes = device.change_count_locked();
                 const auto wait_ms = static_cast<uint64_t>(std::max(1.0, std::ceil((left - due) / frames_per_ms)));
-                cehost::wait_for_clock(guard, device.changed, now + wait_ms,
-                                       [&] { return closing || device.change_count_locked() != changes; });
+                if (cehost::clock_is_manual()) {
+                    cehost::wait_for_clock(guard, device.changed, now + wait_ms,
+                                           [&] { return closing || device.change_count_locked() != changes; });
+                    continue;
+                }
+                // The lock is let go for the wait instead of being waited with: a condition variable
+                // takes it back marked as contended, and letting it go then costs a futex call of
+                // its own, once a buffer. A change wakes the wait early; one from before it only
+                // makes the round look again.
+                wait_outside_lock(guard, wait_ms);
                 continue;
             }
             play_due([] { return cehost::clock_ms(); }, false);
         }
+    }
+
+    // Sleeps up to `ms` with the lock let go, unless a change comes first; one that came since
+    // the lock was taken ends the wait at once.
+    void wait_outside_lock(std::unique_lock<std::mutex>& guard, uint64_t ms)
+    {
+        const uint32_t seen = wake_word.load();
+        waiting = true;
+        guard.unlock();
+        const timespec timeout { static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000 };
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&wake_word), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+        guard.lock();
+        waiting = false;
+    }
+
+    void wake_waiter()
+    {
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&wake_word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
 
     WaveDevice& device;
@@ -134,6 +174,10 @@ private:
     bool timing { false };
     uint64_t anchor_ms {};
     double consumed_since_anchor {};
+    // Moved at every change of the device and at the close, for the real clock's wait, which is
+    // on the kernel's futex of this word; `waiting` is under the device's lock.
+    std::atomic<uint32_t> wake_word { 0 };
+    bool waiting { false };
     std::thread thread;
 };
 

@@ -14,6 +14,9 @@ public:
     // Frames heard but not yet taken from the queue, with the device's lock held: a back end that
     // takes whole buffers at once still reports a position that moves with the sound.
     virtual size_t frames_played_ahead_locked() const { return 0; }
+    // With the device's lock held, whenever its change count moves: for a back end that waits
+    // outside the lock.
+    virtual void changed_locked() {}
 };
 
 // Null when SDL cannot open a device for the format.

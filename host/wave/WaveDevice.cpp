@@ -42,10 +42,17 @@ MMRESULT WaveDevice::write(WAVEHDR* header)
     // Behind a queued buffer, nothing the back end waits for has changed: waking it for every
     // refill would double the wake-ups of real-time playing.
     if (was_empty) {
-        ++changes;
-        changed.notify_all();
+        note_change_locked();
     }
     return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::note_change_locked()
+{
+    ++changes;
+    changed.notify_all();
+    if (backend)
+        backend->changed_locked();
 }
 
 void WaveDevice::complete_front_locked()
@@ -121,8 +128,7 @@ void WaveDevice::pause()
     if (!paused)
         paused_since = cehost::clock_ms();
     paused = true;
-    ++changes;
-    changed.notify_all();
+    note_change_locked();
 }
 
 void WaveDevice::restart()
@@ -131,8 +137,7 @@ void WaveDevice::restart()
     if (paused)
         playable_since = cehost::clock_ms();
     paused = false;
-    ++changes;
-    changed.notify_all();
+    note_change_locked();
 }
 
 void WaveDevice::reset()
@@ -141,8 +146,7 @@ void WaveDevice::reset()
     while (!queue.empty())
         complete_front_locked();
     played = 0;
-    ++changes;
-    changed.notify_all();
+    note_change_locked();
 }
 
 bool WaveDevice::has_queued()

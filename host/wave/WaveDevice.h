@@ -61,6 +61,7 @@ public:
     std::condition_variable changed;
 
 private:
+    void note_change_locked();
     size_t take_locked(uint8_t* out, size_t bytes);
     void complete_front_locked();
     void apply_volume(uint8_t* bytes, size_t count) const;
