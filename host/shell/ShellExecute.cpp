@@ -11,6 +11,7 @@
 #include "host/kernel/TextConversion.h"
 #include "host/shell/ShellExecuteRecord.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -67,8 +68,18 @@ bool start_opener(const std::string& argument)
 {
     std::string program = "xdg-open";
     char* argv[] = { program.data(), const_cast<char*>(argument.c_str()), nullptr };
+    // The program's threads block SIGINT and SIGTERM, which one of them takes as a close; the
+    // opener is not ours and gets them as usual.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+    const int failed = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
         return false;
     std::thread([child] {
         int status = 0;
