@@ -243,9 +243,10 @@ TEST(PlayThrough, TheEqualizerChangesTheSoundAndOffGivesTheFileBack)
     RecordedSound sound("equalizer");
     fast_sound();
     const auto file = make_bass_wav(L"\\My Documents\\Bass.wav", 8192 * 60);
-    // More than the output queues at 8192 frames a second (its buffers are counted in bytes).
-    constexpr size_t queued = 8192 * 5 / 2;
-    constexpr size_t phase = 8192 * 4;
+    // The most the output holds ahead of what is heard: its six buffers of 200 ms and the block of
+    // 16384 frames it last pulled, which a slow run may have taken just before the change.
+    constexpr size_t queued = 6 * 8192 / 5 + 16384;
+    constexpr size_t phase = 8192 * 5;
     size_t turned_on = 0, turned_off = 0;
     run_player(L"\\My Documents\\Bass.wav", {
         [&] {
