@@ -12,8 +12,8 @@ public:
     // An index outside the collection is fatal.
     MenuItem& operator[](int index);
     const MenuItem& operator[](int index) const;
-    int size() const { return int(items.size()); }
-    bool empty() const { return items.empty(); }
+    int size() const;
+    bool empty() const;
     void append(const MenuItem& item);
     // The last item, when there is one, is followed by a separator.
     void mark_last_separator();
@@ -50,3 +50,14 @@ public:
     // The item's image in the toolbar strip of the Pocket PC bar without soft keys; -1 for none.
     std::int32_t wince_bug_resource_id { -1 };
 };
+
+// Here, where MenuItem is complete: clang instantiates the vector's members where they are used.
+inline int VBCollection::size() const
+{
+    return int(items.size());
+}
+
+inline bool VBCollection::empty() const
+{
+    return items.empty();
+}
