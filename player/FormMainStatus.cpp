@@ -58,7 +58,8 @@ bool FormMain::update_status()
 
     FileReader& reader = *track->reader();
     PanelDisplay& display = panel.display();
-    double time = doc.audible_seconds();
+    const double heard = doc.audible_seconds();
+    double time = heard;
     // A reader whose length falls short of what it has read would show a negative remaining time.
     if (display.shows_remaining())
         time = std::max(0.0, reader.length_seconds() - time);
@@ -71,7 +72,8 @@ bool FormMain::update_status()
     levels.volume().set_position(output.get_volume());
     levels.level_left().set_position(output.get_level(0));
     levels.level_right().set_position(output.get_level(1));
-    panel.position_panel().position_bar().set_value(0, reader.length(), reader.position());
+    // The bar shows what is heard, as the clock does: the reader runs ahead by all the output holds.
+    panel.position_panel().position_bar().set_value(0, reader.length_seconds(), heard);
     return output.is_finished();
 }
 

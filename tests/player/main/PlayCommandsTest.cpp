@@ -194,23 +194,29 @@ std::wstring clock_text()
     return clock ? clock->get_text() : L"?";
 }
 
-TEST(PlayingForm, TheClockShowsElapsedOrRemainingTime)
+TEST(PlayingForm, TheClockAndThePositionBarShowWhatIsHeard)
 {
     install_program_folder();
     RecordedSound sound("clock");
     make_tracks();
     std::wstring elapsed;
     std::wstring remaining;
+    double bar = -1;
     run_player(a, {
         [&] {
             EXPECT_TRUE(run_until([] { return clock_text() == L"0:00:01"; }));
             elapsed = clock_text();
+            bar = play_panel().position_panel().position_bar().get_slider_position();
             command(L"DisplayEnter");
             remaining = clock_text();
             exit_player();
         },
     });
     EXPECT_EQ(elapsed, L"0:00:01");
+    // The position bar shows the same second of the twenty, not the reader's, which runs ahead by
+    // what the output holds queued.
+    EXPECT_GE(bar, 1.0 / 20);
+    EXPECT_LT(bar, 2.0 / 20);
     // Twenty seconds less what was heard, with its sign.
     EXPECT_TRUE(remaining == L"-0:00:18" || remaining == L"-0:00:19") << std::string(remaining.begin(), remaining.end());
 }
