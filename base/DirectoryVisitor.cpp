@@ -52,6 +52,11 @@ int DirectoryVisitor::on_folder(const std::wstring&)
     return 1;
 }
 
+int DirectoryVisitor::on_file_found(const std::wstring& path, DWORD)
+{
+    return on_file(path);
+}
+
 bool walk_directory(DirectoryVisitor& visitor, const std::wstring& folder, const std::wstring& file_pattern,
                     const std::wstring& folder_pattern, bool recursive)
 {
@@ -65,7 +70,7 @@ bool walk_directory(DirectoryVisitor& visitor, const std::wstring& folder, const
             if (is_folder(data)) {
                 if (one_listing && !is_dot_entry(data))
                     folders.push_back(data.cFileName);
-            } else if (visitor.on_file(join_path(folder, data.cFileName)) == 0) {
+            } else if (visitor.on_file_found(join_path(folder, data.cFileName), data.nFileSizeLow) == 0) {
                 return true;
             }
         }

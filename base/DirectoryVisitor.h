@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 // The callbacks of a folder walk. A result of 0 stops the listing in progress.
@@ -7,6 +9,9 @@ public:
     virtual int on_file(const std::wstring& path);
     virtual int on_folder(const std::wstring& path);
     virtual ~DirectoryVisitor() = default;
+    // A file with the size its listing gave, so a visitor that wants it need not look it up again;
+    // by default only on_file hears of it.
+    virtual int on_file_found(const std::wstring& path, DWORD size);
 };
 
 // Files first, then folders (never "." or ".."), each in the file system's order. A folder

@@ -193,6 +193,14 @@ int Document::on_file(const std::wstring& file)
     return 1;
 }
 
+// A large folder is looked up once: its listing's sizes serve the entries.
+int Document::on_file_found(const std::wstring& file, DWORD size)
+{
+    if (is_supported_audio(file))
+        entries.emplace_back(file, FileEntry::AUDIO_FILE, size);
+    return 1;
+}
+
 int Document::on_folder(const std::wstring& folder)
 {
     entries.emplace_back(folder, FileEntry::FOLDER);

@@ -58,6 +58,7 @@ public:
     const std::vector<FileEntry>& folder_entries() const { return entries; }
     int on_file(const std::wstring& path) override;
     int on_folder(const std::wstring& path) override;
+    int on_file_found(const std::wstring& path, DWORD size) override;
 
     void load_settings();
     // Writes the whole settings file anew.

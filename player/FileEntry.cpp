@@ -6,6 +6,11 @@
 #include "player/DisplayTexts.h"
 
 FileEntry::FileEntry(const std::wstring& given, int kind)
+    : FileEntry(given, kind, kind == UP ? 0 : FileInfo(given).size)
+{
+}
+
+FileEntry::FileEntry(const std::wstring& given, int kind, DWORD size)
     : path(expand_path(strip_trailing_slash(given)))
     , kind(kind)
 {
@@ -15,7 +20,7 @@ FileEntry::FileEntry(const std::wstring& given, int kind)
         return;
     }
     name = get_file_name(given);
-    size_text = ::size_text(int(FileInfo(given).size));
+    size_text = ::size_text(int(size));
 }
 
 const FileEntry& FileEntry::empty()

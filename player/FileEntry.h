@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 // One row of the folder list.
@@ -8,6 +10,8 @@ struct FileEntry {
     FileEntry() = default;
     // The path is expanded and loses a trailing separator; the up entry's path then gets one back.
     FileEntry(const std::wstring& path, int kind);
+    // As above, with the file's size as its folder's listing gave it.
+    FileEntry(const std::wstring& path, int kind, DWORD size);
 
     // The row of an index outside the entries.
     static const FileEntry& empty();

@@ -68,6 +68,27 @@ TEST(WalkDirectory, ListsFilesThenFolders)
               (std::vector<std::wstring> { L"folder \\Music\\Album", L"folder \\Music\\Empty" }));
 }
 
+// A visitor that wants sizes has them from the listing; one that does not still hears every file.
+TEST(WalkDirectory, GivesEachFileTheSizeItsListingHolds)
+{
+    make_tree();
+    struct SizeRecorder : Recorder {
+        int on_file_found(const std::wstring& path, DWORD size) override
+        {
+            sizes.push_back(get_file_name(path) + L" " + std::to_wstring(size));
+            return 1;
+        }
+        std::vector<std::wstring> sizes;
+    } sized;
+    EXPECT_TRUE(walk_directory(sized, L"\\Music", L"*.mp3", L"*", false));
+    EXPECT_EQ(sorted(sized.sizes), (std::vector<std::wstring> { L"A.MP3 1", L"b.mp3 2" }));
+    EXPECT_EQ(sized.calls.size(), 2u) << "only the two folders go to on_folder";
+
+    Recorder plain;
+    EXPECT_TRUE(walk_directory(plain, L"\\Music", L"*.mp3", L"*", false));
+    EXPECT_EQ(plain.calls.size(), 4u);
+}
+
 TEST(WalkDirectory, DescendsWhenRecursive)
 {
     make_tree();
