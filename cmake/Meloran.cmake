@@ -155,6 +155,7 @@ function(meloran_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;ENV;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.cpp)
     # EXCLUDE patterns match the path below the test folder ("/main/..."), never the folders above
     # it: a checkout can itself lie in a folder named "main".
