@@ -1,4 +1,5 @@
 // Thread queues and message retrieval, sending and dispatch.
+#include "host/kernel/HostClock.h"
 #include "host/user/CurrentThread.h"
 #include "host/user/Display.h"
 #include "host/user/HostMessages.h"
@@ -14,8 +15,8 @@ using namespace cehost::user;
 
 namespace {
 
-// The longest a waiting GetMessageW sleeps before it looks at the host clock again: a manual clock
-// moves without telling anyone.
+// Under a manual clock, the longest a waiting GetMessageW sleeps before it looks at the clock
+// again: that clock moves without telling anyone. The real clock is waited on to the next timer.
 constexpr std::chrono::milliseconds clock_poll { 5 };
 
 bool post_to(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -51,8 +52,10 @@ void wait_for_work(std::unique_lock<std::mutex>& held, MessageQueue& queue)
     long delay = wm().next_timer_delay(queue.thread_id);
     if (delay < 0)
         queue.signal.wait_for(held, std::chrono::milliseconds(200));
-    else
+    else if (cehost::clock_is_manual())
         queue.signal.wait_for(held, std::min<std::chrono::milliseconds>(std::chrono::milliseconds(delay), clock_poll));
+    else
+        queue.signal.wait_for(held, std::chrono::milliseconds(delay));
 }
 
 bool run_idle_hook(std::unique_lock<std::mutex>& held, MessageQueue& queue)
