@@ -77,6 +77,64 @@ void make_source(SourceView& view, const DeviceContext& src, const DeviceContext
     view.pixels = copy;
 }
 
+// The source pixels under destination columns, as 0x00RRGGBB.
+void fetch_row(const PixelBuffer& s, int source_row, const int* columns, int count, uint32_t* out)
+{
+    const uint8_t* in = s.row(source_row);
+    if (s.is_xrgb32()) {
+        for (int i = 0; i < count; ++i)
+            out[i] = load32(in + size_t(columns[i]) * 4) & colour_bits;
+    } else if (s.bits_per_pixel == 24) {
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = in + size_t(columns[i]) * 3;
+            out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            out[i] = s.get(columns[i], source_row);
+    }
+}
+
+// One operation over a span of a destination row, the operation fixed at compile time so that
+// the loop holds none of its choice.
+template<DWORD Rop>
+void combine_row(const PixelBuffer& t, int ty, int first, int count, const uint32_t* source, uint32_t pattern)
+{
+    if (t.is_xrgb32()) {
+        uint8_t* out = t.row(ty) + size_t(first) * 4;
+        for (int i = 0; i < count; ++i) {
+            uint32_t d = load32(out + size_t(i) * 4);
+            uint32_t v = source ? source[i] : 0;
+            store32(out + size_t(i) * 4, (d & ~colour_bits) | (apply_rop(Rop, v, d, pattern) & colour_bits));
+        }
+        return;
+    }
+    constexpr bool reads_destination = Rop != SRCCOPY && Rop != PATCOPY && Rop != NOTSRCCOPY && Rop != BLACKNESS
+        && Rop != WHITENESS;
+    for (int i = 0; i < count; ++i) {
+        uint32_t v = source ? source[i] : 0;
+        uint32_t d = reads_destination ? t.get(first + i, ty) : 0;
+        t.put(first + i, ty, apply_rop(Rop, v, d, pattern) & colour_bits);
+    }
+}
+
+using CombineRow = void (*)(const PixelBuffer&, int, int, int, const uint32_t*, uint32_t);
+
+CombineRow combiner(DWORD rop)
+{
+    switch (rop) {
+    case SRCCOPY: return combine_row<SRCCOPY>;
+    case SRCPAINT: return combine_row<SRCPAINT>;
+    case SRCAND: return combine_row<SRCAND>;
+    case SRCINVERT: return combine_row<SRCINVERT>;
+    case NOTSRCCOPY: return combine_row<NOTSRCCOPY>;
+    case DSTINVERT: return combine_row<DSTINVERT>;
+    case PATCOPY: return combine_row<PATCOPY>;
+    case BLACKNESS: return combine_row<BLACKNESS>;
+    default: return combine_row<WHITENESS>;
+    }
+}
+
 // The destination rectangle (logical x, y, w, h) filled from the source rectangle (sx, sy, sw,
 // sh), each destination pixel taking the source pixel under it (nearest neighbour, the mapping
 // floor(i * sw / w)). Source pixels outside the source leave the destination as it was.
@@ -110,44 +168,41 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
     if (rect_is_empty(visible))
         return TRUE;
     uint32_t pattern = dst->brush->hollow ? 0 : colorref_to_rgb(dst->brush->colour);
+    const CombineRow combine = combiner(rop);
 
-    SourceView source;
-    int source_x = sx, source_y = sy;
-    if (src) {
-        make_source(source, *src, *dst);
-        source_x += src->origin.x;
-        source_y += src->origin.y;
+    if (!src) {
+        for (int ty = visible.top; ty < visible.bottom; ++ty)
+            combine(target, ty, visible.left, visible.right - visible.left, nullptr, pattern);
+        return TRUE;
     }
+    SourceView source;
+    make_source(source, *src, *dst);
     const PixelBuffer& s = source.pixels;
-    bool fast = src && target.is_xrgb32() && s.is_xrgb32() && sw == w;
+    const int source_x = sx + src->origin.x, source_y = sy + src->origin.y;
+    // The mapping grows with the column, so the columns that find a source pixel are one span.
+    std::vector<int> columns;
+    columns.reserve(size_t(visible.right - visible.left));
+    int first = visible.right;
+    for (int tx = visible.left; tx < visible.right; ++tx) {
+        int64_t column = source_x + int64_t(tx - dest.left) * sw / w;
+        if (column < 0)
+            continue;
+        if (column >= s.width)
+            break;
+        if (columns.empty())
+            first = tx;
+        columns.push_back(int(column));
+    }
+    if (columns.empty())
+        return TRUE;
+    const int count = int(columns.size());
+    std::vector<uint32_t> row(columns.size());
     for (int ty = visible.top; ty < visible.bottom; ++ty) {
-        int row = ty - dest.top;
-        int source_row = src ? source_y + int(int64_t(row) * sh / h) : 0;
-        if (src && (source_row < 0 || source_row >= s.height))
+        int64_t source_row = source_y + int64_t(ty - dest.top) * sh / h;
+        if (source_row < 0 || source_row >= s.height)
             continue;
-        if (fast) {
-            int first = std::max<int>(visible.left, dest.left + (-source_x));
-            int last = std::min<int>(visible.right, dest.left + (s.width - source_x));
-            uint8_t* out = target.row(ty);
-            const uint8_t* in = s.row(source_row);
-            for (int tx = first; tx < last; ++tx) {
-                uint32_t d = load32(out + tx * 4);
-                uint32_t v = load32(in + (source_x + tx - dest.left) * 4);
-                store32(out + tx * 4, (d & ~colour_bits) | (apply_rop(rop, v, d, pattern) & colour_bits));
-            }
-            continue;
-        }
-        for (int tx = visible.left; tx < visible.right; ++tx) {
-            uint32_t v = 0;
-            if (src) {
-                int source_col = source_x + int(int64_t(tx - dest.left) * sw / w);
-                if (source_col < 0 || source_col >= s.width)
-                    continue;
-                v = s.get(source_col, source_row);
-            }
-            uint32_t d = op->code == SRCCOPY || op->code == PATCOPY ? 0 : target.get(tx, ty);
-            target.put(tx, ty, apply_rop(rop, v, d, pattern) & colour_bits);
-        }
+        fetch_row(s, int(source_row), columns.data(), count, row.data());
+        combine(target, ty, first, count, row.data(), pattern);
     }
     return TRUE;
 }
