@@ -13,6 +13,7 @@
 #include "gui/graphics/PictureKey.h"
 #include "gui/graphics/ScopedScreenDC.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -133,22 +134,53 @@ void BitmapRep::draw(Canvas& canvas, Point start, Point end, const Picture& pict
     if (size.x <= 0 || size.y <= 0)
         return;
     if (alpha) {
+        // Only the part inside the clip is blended: that is all the canvas takes.
+        const RECT& clip = canvas.clip();
+        const Point from = point_max(start, { int(clip.left), int(clip.top) });
+        const Point to = point_min(end, { int(clip.right), int(clip.bottom) });
+        if (to.x <= from.x || to.y <= from.y)
+            return;
         // A surface that cannot be made skips this picture rather than blend with nothing.
-        AlphaSurface below, rendered;
-        if (!below.capture(canvas, start, size) || !rendered.from_picture(picture, size, false))
+        AlphaSurface below;
+        const AlphaSurface* picture_surface = rendered_at(picture, size);
+        if (!picture_surface || !below.capture(canvas, from, to - from))
             return;
         RowTable& rows = below.get_rows();
-        const RowTable& source = rendered.get_rows();
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x)
-                rows.set_pixel(x, y, blend(rows.pixel(x, y), source.pixel(x, y)));
+        const RowTable& source = picture_surface->get_rows();
+        const Point offset = from - start;
+        for (int y = 0; y < to.y - from.y; ++y) {
+            for (int x = 0; x < to.x - from.x; ++x)
+                rows.set_pixel(x, y, blend(rows.pixel(x, y), source.pixel(x + offset.x, y + offset.y)));
         }
-        below.blit(canvas, start);
+        below.blit(canvas, from);
         return;
     }
     HDCSelector image_dc(canvas.hdc(), image);
     HDCSelector mask_dc(canvas.hdc(), mask);
     draw_nine_part(Blitter(canvas.hdc(), image_dc.get(), mask_dc.get(), SRCCOPY), start, end, picture);
+}
+
+const AlphaSurface* BitmapRep::rendered_at(const Picture& picture, Point size) const
+{
+    auto same = [&](const Rendered& r) {
+        return r.size == size && r.origin == picture.get_origin() && r.inner_corner == picture.get_inner_corner()
+            && r.inner_far_corner == picture.get_inner_far_corner() && r.outer_corner == picture.get_outer_corner()
+            && r.stretched == picture.is_stretched();
+    };
+    auto found = std::find_if(rendered.begin(), rendered.end(), same);
+    if (found == rendered.end()) {
+        auto surface = std::make_unique<AlphaSurface>();
+        if (!surface->from_picture(picture, size, false))
+            return nullptr;
+        if (rendered.size() == rendered_kept)
+            rendered.pop_back();
+        rendered.insert(rendered.begin(), Rendered { picture.get_origin(), picture.get_inner_corner(),
+            picture.get_inner_far_corner(), picture.get_outer_corner(), picture.is_stretched(), size,
+            std::move(surface) });
+        return rendered.front().surface.get();
+    }
+    std::rotate(rendered.begin(), found, found + 1);
+    return rendered.front().surface.get();
 }
 
 bool BitmapRep::is_transparent_at(Point point, Point start, Point end, const Picture& picture) const

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
+class AlphaSurface;
 class Canvas;
 class Picture;
 struct PictureKey;
@@ -37,6 +41,20 @@ public:
     Point get_image_size() const { return image_size; }
 
 private:
+    // A blending picture drawn at one size with one geometry. Rendering it is most of the cost of
+    // drawing it, and a form redraws the same few every time a part of it changes.
+    struct Rendered {
+        Point origin;
+        Point inner_corner;
+        Point inner_far_corner;
+        Point outer_corner;
+        bool stretched;
+        Point size;
+        std::unique_ptr<AlphaSurface> surface;
+    };
+    static constexpr size_t rendered_kept = 4;
+
+    const AlphaSurface* rendered_at(const Picture& picture, Point size) const;
     bool load_image_and_mask(const PictureKey& key);
     void stretch_to_scale(HDC dc, double factor);
     void keep_loaded();
@@ -50,4 +68,6 @@ private:
     bool alpha { false };
     int scale { 1 };
     Point image_size;
+    // The most recently drawn first.
+    mutable std::vector<Rendered> rendered;
 };
