@@ -198,13 +198,34 @@ void FormImpl::bring_to_front()
 
 void FormImpl::invalidate_rect(Point origin, Point size)
 {
-    if (dirty_extent == Point {}) {
+    const bool was_clean = dirty_extent == Point {};
+    if (was_clean) {
         dirty_at = origin;
         dirty_extent = size;
+        dirty_parts.clear();
     } else {
         const Point far_corner = point_max(dirty_at + dirty_extent, origin + size);
         dirty_at = point_min(dirty_at, origin);
         dirty_extent = far_corner - dirty_at;
+    }
+    if ((was_clean || !dirty_parts.empty()) && size.x > 0 && size.y > 0) {
+        // A part that overlaps others takes them in, until it overlaps none.
+        DirtyPart added { origin, size };
+        for (auto part = dirty_parts.begin(); part != dirty_parts.end();) {
+            const Point added_end = added.origin + added.size, part_end = part->origin + part->size;
+            if (part->origin.x < added_end.x && added.origin.x < part_end.x && part->origin.y < added_end.y
+                && added.origin.y < part_end.y) {
+                added.origin = point_min(added.origin, part->origin);
+                added.size = point_max(added_end, part_end) - added.origin;
+                dirty_parts.erase(part);
+                part = dirty_parts.begin();
+            } else {
+                ++part;
+            }
+        }
+        dirty_parts.push_back(added);
+        if (dirty_parts.size() > dirty_parts_kept)
+            dirty_parts.clear();
     }
     const RECT rect { dirty_at.x, dirty_at.y, dirty_at.x + dirty_extent.x, dirty_at.y + dirty_extent.y };
     InvalidateRect(window(), &rect, FALSE);

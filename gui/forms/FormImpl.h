@@ -57,7 +57,8 @@ public:
     bool is_closed() const { return closed; }
     void clear_closed() { closed = false; }
 
-    // The dirty rectangle in form coordinates; a size of (0, 0) means nothing is dirty.
+    // The dirty rectangle in form coordinates, bounding every part made dirty since the last paint;
+    // a size of (0, 0) means nothing is dirty.
     void invalidate_rect(Point origin, Point size);
     // The whole form of this size is dirty and the back buffer is dropped.
     void reset_back_buffer(Point form_size);
@@ -95,6 +96,15 @@ private:
     bool refuses_command_lines { false };
     Point dirty_at;
     Point dirty_extent;
+    // The dirty parts apart, none overlapping another, so a paint redraws what changed rather than
+    // all that lies between (the levels and the position bar of a playing form are far apart).
+    // Empty when there were too many: the bounding rectangle is painted then.
+    struct DirtyPart {
+        Point origin;
+        Point size;
+    };
+    static constexpr size_t dirty_parts_kept = 8;
+    std::vector<DirtyPart> dirty_parts;
     HBITMAP back_buffer { nullptr };
 };
 

@@ -310,6 +310,8 @@ void FormImpl::paint_direct(HDC dc, const RECT& client)
     Canvas canvas(dc, from, to - from);
     canvas.fill(from, to - from, direct_fill_colour);
     paint_form(canvas, from, to - from);
+    dirty_parts.clear();
+    dirty_extent = {};
 }
 
 void FormImpl::paint_buffered(HDC dc, const RECT& client)
@@ -321,6 +323,7 @@ void FormImpl::paint_buffered(HDC dc, const RECT& client)
         back_buffer = CreateCompatibleBitmap(dc, width, height);
         dirty_at = {};
         dirty_extent = form->get_size();
+        dirty_parts.clear();
         fresh = true;
     }
     HDCSelector buffer(dc, back_buffer);
@@ -333,8 +336,14 @@ void FormImpl::paint_buffered(HDC dc, const RECT& client)
         DeleteObject(brush);
     }
     if (dirty_extent != Point {}) {
-        Canvas canvas(buffer.get(), dirty_at, dirty_extent);
-        paint_form(canvas, dirty_at, dirty_extent);
+        if (dirty_parts.empty())
+            dirty_parts.push_back({ dirty_at, dirty_extent });
+        for (const DirtyPart& part : dirty_parts) {
+            Canvas canvas(buffer.get(), part.origin, part.size);
+            paint_form(canvas, part.origin, part.size);
+        }
+        dirty_parts.clear();
+        dirty_extent = {};
     }
     // The whole buffer goes to the screen every time, also when nothing was dirty.
     BitBlt(dc, client.left, client.top, width, height, buffer.get(), 0, 0, SRCCOPY);
@@ -344,5 +353,4 @@ void FormImpl::paint_form(Canvas& canvas, Point origin, Point size)
 {
     form->get_background().draw(canvas, {}, form->get_size());
     form->paint(canvas, origin, size);
-    dirty_extent = {};
 }

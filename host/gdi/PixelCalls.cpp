@@ -77,11 +77,16 @@ void make_source(SourceView& view, const DeviceContext& src, const DeviceContext
     view.pixels = copy;
 }
 
-// The source pixels under destination columns, as 0x00RRGGBB.
-void fetch_row(const PixelBuffer& s, int source_row, const int* columns, int count, uint32_t* out)
+// The source pixels under destination columns, as 0x00RRGGBB; `contiguous` when the columns are
+// consecutive, as in every blit that does not stretch.
+void fetch_row(const PixelBuffer& s, int source_row, const int* columns, int count, bool contiguous, uint32_t* out)
 {
     const uint8_t* in = s.row(source_row);
-    if (s.is_xrgb32()) {
+    if (contiguous && s.is_xrgb32()) {
+        in += size_t(columns[0]) * 4;
+        for (int i = 0; i < count; ++i)
+            out[i] = load32(in + size_t(i) * 4) & colour_bits;
+    } else if (s.is_xrgb32()) {
         for (int i = 0; i < count; ++i)
             out[i] = load32(in + size_t(columns[i]) * 4) & colour_bits;
     } else if (s.bits_per_pixel == 24) {
@@ -201,7 +206,7 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
         int64_t source_row = source_y + int64_t(ty - dest.top) * sh / h;
         if (source_row < 0 || source_row >= s.height)
             continue;
-        fetch_row(s, int(source_row), columns.data(), count, row.data());
+        fetch_row(s, int(source_row), columns.data(), count, sw == w, row.data());
         combine(target, ty, first, count, row.data(), pattern);
     }
     return TRUE;

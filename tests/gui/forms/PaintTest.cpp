@@ -115,4 +115,58 @@ TEST(BackBuffer, ADirtyRectangleGrowsToTheBoundingBox)
     EXPECT_EQ(form.get_impl().dirty_size(), (Point { 30, 10 }));
 }
 
+// Parts made dirty far apart are painted apart: what lies between them is left as it was, unless
+// there are so many parts that their bounding box is painted instead.
+TEST(BackBuffer, DirtyPartsFarApartArePaintedApart)
+{
+    Application application { GetModuleHandleW(nullptr) };
+    auto properties = load_form_skin();
+    ProbeForm form(nullptr, *properties, L"Painted");
+    ProbeControl left(&form, L"left", { 0, 10 }, { 10, 10 });
+    ProbeControl middle(&form, L"middle", { 40, 10 }, { 10, 30 });
+    ProbeControl right(&form, L"right", { 80, 10 }, { 10, 10 });
+    ASSERT_TRUE(driver::run_until_idle());
+    const int middle_paints = middle.paints;
+    left.colour = right.colour = { 255, 0, 0, 255 };
+    left.invalidate();
+    right.invalidate();
+    form.invalidate_rect({ 40, 0 }, { 2, 2 });
+    form.invalidate_rect({ 40, 45 }, { 2, 2 });
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(pixel(5, 15), red);
+    EXPECT_EQ(pixel(85, 15), red);
+    EXPECT_EQ(pixel(45, 15), blue);
+    EXPECT_EQ(middle.paints, middle_paints);
+
+    // Ten parts above and below the middle, none over it.
+    for (int x = 0; x < 100; x += 20) {
+        form.invalidate_rect({ x, 0 }, { 2, 2 });
+        form.invalidate_rect({ x, 45 }, { 2, 2 });
+    }
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(middle.paints, middle_paints + 1);
+}
+
+// Parts that overlap are painted as one, so no pixel is painted twice in one paint; a part that
+// joins two others takes both in.
+TEST(BackBuffer, OverlappingDirtyPartsArePaintedAsOne)
+{
+    Application application { GetModuleHandleW(nullptr) };
+    auto properties = load_form_skin();
+    ProbeForm form(nullptr, *properties, L"Painted");
+    ProbeControl probe(&form, L"probe", { 10, 10 }, { 20, 20 });
+    ASSERT_TRUE(driver::run_until_idle());
+    const int paints = probe.paints;
+    form.invalidate_rect({ 0, 0 }, { 15, 15 });
+    form.invalidate_rect({ 12, 12 }, { 5, 5 });
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(probe.paints, paints + 1);
+
+    form.invalidate_rect({ 0, 0 }, { 12, 12 });
+    form.invalidate_rect({ 20, 20 }, { 30, 30 });
+    form.invalidate_rect({ 11, 11 }, { 10, 10 });
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(probe.paints, paints + 2);
+}
+
 }
