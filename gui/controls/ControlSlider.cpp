@@ -5,6 +5,8 @@ namespace {
 struct Box {
     Point position;
     Point size;
+
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 bool is_horizontal(int orientation) { return orientation == ControlSlider::RIGHT || orientation == ControlSlider::LEFT; }
@@ -24,6 +26,16 @@ Box fill_box(int orientation, Point p, Point s, int l, double g)
     default:
         return { p, { filled, s.y } };
     }
+}
+
+// What is drawn over the background: "Progress" from the position-0 end for TOP and LEFT; for
+// RIGHT and BOTTOM the background from the left or top edge to the thumb, the fill of the opposite
+// orientation over the rest of the travel.
+Box drawn_fill(int orientation, Point p, Point s, int l, double f)
+{
+    if (orientation == ControlSlider::TOP || orientation == ControlSlider::LEFT)
+        return fill_box(orientation, p, s, l, f);
+    return fill_box(orientation == ControlSlider::RIGHT ? ControlSlider::LEFT : ControlSlider::TOP, p, s, l, 1.0 - f);
 }
 
 // The thumb at position f.
@@ -96,6 +108,17 @@ double ControlSlider::position_from_point(const Point& point) const
     return f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
 }
 
+bool ControlSlider::drawn_alike(double a, double b) const
+{
+    if (orientation < TOP || orientation > LEFT)
+        return true;
+    const Point p = get_position();
+    const Point s = get_size();
+    const int l = travel();
+    return drawn_fill(orientation, p, s, l, a) == drawn_fill(orientation, p, s, l, b)
+        && thumb_box(orientation, p, s, l, track_size, a) == thumb_box(orientation, p, s, l, track_size, b);
+}
+
 void ControlSlider::paint(Canvas& canvas, Point area_origin, Point area_size)
 {
     const Point p = get_position();
@@ -107,15 +130,12 @@ void ControlSlider::paint(Canvas& canvas, Point area_origin, Point area_size)
     }
     const int l = travel();
     const double f = get_slider_position();
+    const Box fill = drawn_fill(orientation, p, s, l, f);
     if (orientation == TOP || orientation == LEFT) {
         background.draw(canvas, p, s);
-        const Box fill = fill_box(orientation, p, s, l, f);
         progress.draw(canvas, fill.position, fill.size);
     } else {
-        // The background runs from the left or top edge to the thumb: the fill of the opposite
-        // orientation, over the rest of the travel.
         progress.draw(canvas, p, s);
-        const Box fill = fill_box(orientation == RIGHT ? LEFT : TOP, p, s, l, 1.0 - f);
         background.draw(canvas, fill.position, fill.size);
     }
     const Box thumb = thumb_box(orientation, p, s, l, track_size, f);

@@ -18,6 +18,7 @@ public:
     void paint(Canvas& canvas, Point area_origin, Point area_size) override;
     void reload() override;
     double position_from_point(const Point& point) const override;
+    bool drawn_alike(double a, double b) const override;
 
 private:
     void read_properties();

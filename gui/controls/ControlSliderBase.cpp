@@ -22,9 +22,11 @@ void ControlSliderBase::set_position(double value)
     value = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
     if (value == position)
         return;
+    const double old = position;
     position = value;
     on_position_changed();
-    invalidate();
+    if (!drawn_alike(old, value))
+        invalidate();
 }
 
 void ControlSliderBase::set_value(double min, double max, double value)

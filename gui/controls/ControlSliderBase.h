@@ -26,6 +26,9 @@ public:
 
     virtual void on_drag(double position);
     virtual void on_position_changed();
+    // Whether the two positions are drawn alike, so a change from one to the other repaints
+    // nothing: a position bar moves by a pixel in seconds while its owner sets it many times.
+    virtual bool drawn_alike(double, double) const { return false; }
     // The position that puts the thumb's centre at the point, within [0, 1].
     virtual double position_from_point(const Point& point) const = 0;
 

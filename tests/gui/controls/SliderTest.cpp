@@ -4,6 +4,7 @@
 #include "WidgetsFixture.h"
 
 #include "gui/controls/ControlSlider.h"
+#include "gui/forms/FormImpl.h"
 
 #include <cmath>
 #include <limits>
@@ -197,6 +198,28 @@ TEST_F(Sliders, SetPositionClampsAndReportsOnlyChanges)
     EXPECT_EQ(bar.get_slider_position(), 0.0);
     // The thumb is still painted at the position kept.
     EXPECT_EQ(pixel({ 25, 65 }), red);
+}
+
+// A change that draws the thumb and the fill where they were is reported but repaints nothing; a
+// change of a pixel repaints. pb3 has 80 pixels of travel: 0.25 and 0.251 both put the thumb at 20.
+TEST_F(Sliders, AChangeDrawnAlikeRepaintsNothing)
+{
+    ControlSlider& bar = slider(3);
+    bar.set_position(0.25);
+    driver::run_until_idle();
+    FormImpl& impl = form->get_impl();
+    ASSERT_EQ(impl.dirty_size(), (Point { 0, 0 }));
+    journal.clear();
+    bar.set_position(0.251);
+    EXPECT_EQ(journal.size(), 1u);
+    EXPECT_EQ(impl.dirty_size(), (Point { 0, 0 }));
+    bar.set_position(0.27);
+    EXPECT_EQ(impl.dirty_origin(), bar.get_position());
+    EXPECT_EQ(impl.dirty_size(), bar.get_size());
+    driver::run_until_idle();
+    EXPECT_EQ(pixel({ 20 + 21 + 1, 65 }), red);
+    EXPECT_EQ(pixel({ 20 + 21 + 19, 65 }), red);
+    EXPECT_EQ(pixel({ 20 + 21 + 21, 65 }), blue);
 }
 
 }
