@@ -8,13 +8,19 @@
 //   listed, sorted and shown;
 // - the program playing WORK/tool.mp3 (scripts/run-benchmarks makes it: 60 s) in real time with
 //   the main form shown, for PLAY_SECONDS (60 by default): its peak resident memory, and the CPU
-//   time it spent against the decode tool's whole process decoding the same file at once.
+//   time it spent against the decode tool's whole process decoding the same file at once, and
+//   against a bare libmad loop decoding as much of it in the device's 200 ms steps, sleeping
+//   between them as a player must (what sleeping alone costs this machine: caches and clock speed
+//   lost, with none of our code).
 // Medians of 5 starts; the player's sound goes to the host's null sink, which plays at the clock's pace.
+#include <mad.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +183,47 @@ double run_tool_cpu(const std::string& tool, const fs::path& file)
 
 }
 
+// Decodes `seconds` of the MP3 with libmad in 200 ms steps, sleeping one step after each; the CPU
+// seconds of this thread.
+double paced_plain_decode(const fs::path& mp3, int seconds)
+{
+    std::ifstream in(mp3, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    timespec started {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &started);
+    mad_stream stream;
+    mad_frame frame;
+    mad_synth synth;
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&stream, file.data(), file.size());
+    int64_t frames = 0, next_step = 0;
+    int64_t sum = 0;
+    while (frames < int64_t(seconds) * 44100) {
+        if (mad_frame_decode(&frame, &stream) == -1) {
+            if (MAD_RECOVERABLE(stream.error))
+                continue;
+            break;
+        }
+        mad_synth_frame(&synth, &frame);
+        for (int i = 0; i < synth.pcm.length; ++i)
+            sum += synth.pcm.samples[0][i] >> 16;
+        frames += synth.pcm.length;
+        if (frames >= next_step) {
+            next_step += int64_t(synth.pcm.samplerate) / 5;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&stream);
+    timespec ended {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
+    // The sum keeps the synthesis from being optimised away.
+    return double(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) * 1e-9 + double(sum & 1) * 1e-12;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -233,6 +281,10 @@ int main(int argc, char** argv)
     std::printf("  CPU %.3f s, against %.3f s for the decode tool's whole process on the same sound (median of 5); "
                 "ratio %.2f (target at most 2)\n",
         played.cpu_seconds, plain_cpu, played.cpu_seconds / plain_cpu);
+    const double paced = paced_plain_decode(mp3, play_seconds);
+    std::printf("  against %.3f s for a bare libmad loop decoding the same %d s paced in 200 ms steps: ratio %.2f "
+                "(sleeping alone makes that loop %.2f times the decode tool's cost here)\n",
+        paced, play_seconds, played.cpu_seconds / paced, paced / plain_cpu);
     fs::remove_all(work / "device-start");
     return 0;
 }

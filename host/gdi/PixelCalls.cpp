@@ -185,8 +185,10 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
     const PixelBuffer& s = source.pixels;
     const int source_x = sx + src->origin.x, source_y = sy + src->origin.y;
     // The mapping grows with the column, so the columns that find a source pixel are one span.
-    std::vector<int> columns;
-    columns.reserve(size_t(visible.right - visible.left));
+    // The scratch rows are kept from call to call: a form's paint makes dozens of small blits.
+    thread_local std::vector<int> columns;
+    thread_local std::vector<uint32_t> row;
+    columns.clear();
     int first = visible.right;
     for (int tx = visible.left; tx < visible.right; ++tx) {
         int64_t column = source_x + int64_t(tx - dest.left) * sw / w;
@@ -201,7 +203,8 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
     if (columns.empty())
         return TRUE;
     const int count = int(columns.size());
-    std::vector<uint32_t> row(columns.size());
+    if (row.size() < columns.size())
+        row.resize(columns.size());
     for (int ty = visible.top; ty < visible.bottom; ++ty) {
         int64_t source_row = source_y + int64_t(ty - dest.top) * sh / h;
         if (source_row < 0 || source_row >= s.height)
