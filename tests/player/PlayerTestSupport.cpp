@@ -2,6 +2,8 @@
 
 #include "host/testing/DeviceFolders.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <chrono>
@@ -156,4 +158,16 @@ std::vector<int> EventRecorder::take()
     std::vector<int> taken;
     taken.swap(events);
     return taken;
+}
+
+void set_phone_call(bool active)
+{
+    HKEY key {};
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"System\\State\\Phone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                  &disposition),
+        ERROR_SUCCESS);
+    const DWORD count = active ? 1 : 0;
+    RegSetValueExW(key, L"Active Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
+    RegCloseKey(key);
 }

@@ -30,6 +30,9 @@ bool device_file_exists(const std::wstring& device_path);
 // The program's folder, where the settings live.
 void make_app_folder();
 
+// "Active Call Count" under HKLM\System\State\Phone: 1 during a call, 0 after it.
+void set_phone_call(bool active);
+
 // Points the wav: sink at a new file outside the device root; what it played, as samples.
 class RecordedSound {
 public:

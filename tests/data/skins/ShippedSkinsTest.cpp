@@ -80,10 +80,11 @@ protected:
         Point size;
         ASSERT_TRUE(check_skin_header(&file.header(), L"Meloran_1.00", screen, scale, size));
         // At scale 2 each picture has a drawing of its own at twice the size, not a stretched copy.
-        if (scale == 2)
+        if (scale == 2) {
             for (const std::wstring& picture : file.picture_names())
                 EXPECT_TRUE(FileInfo(get_directory(program_file(name)) + picture + L"_x2.png").exists())
                     << testing::PrintToString(picture);
+        }
     }
 
     // The variant of a section the reader chooses here, checked by name.
@@ -123,9 +124,10 @@ protected:
                         << testing::PrintToString(name) << " sets " << testing::PrintToString(key);
                 }
             int x = 0, y = 0, w = 0, h = 0;
-            if (file.get_point(node, L"Position", x, y) && file.get_point(node, L"Size", w, h))
+            if (file.get_point(node, L"Position", x, y) && file.get_point(node, L"Size", w, h)) {
                 EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height)
                     << testing::PrintToString(name) << " lies outside " << testing::PrintToString(section_name);
+            }
         });
     }
 

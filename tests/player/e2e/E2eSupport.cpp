@@ -34,18 +34,6 @@ void set_play_order(bool random, bool repeat)
 
 void fast_sound() { setenv("CEHOST_AUDIO_SPEED", "16", 1); }
 
-void set_phone_call(bool active)
-{
-    HKEY key {};
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"System\\State\\Phone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                  &disposition),
-        ERROR_SUCCESS);
-    const DWORD count = active ? 1 : 0;
-    RegSetValueExW(key, L"Active Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
-    RegCloseKey(key);
-}
-
 std::vector<Segment> segments(const std::vector<int16_t>& samples)
 {
     std::vector<Segment> found;

@@ -14,9 +14,6 @@ void set_play_order(bool random, bool repeat);
 // The null and wav: sinks play 16 times faster than real time from the next device opened.
 void fast_sound();
 
-// "Active Call Count" under HKLM\System\State\Phone: 1 during a call, 0 after it.
-void set_phone_call(bool active);
-
 // A stretch of consecutive ramp frames (modulo the ramp's period): where it starts and how many.
 struct Segment {
     int first;

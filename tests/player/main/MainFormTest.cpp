@@ -55,18 +55,6 @@ void press_transport_key(const std::wstring& text)
     driver::run_until_idle();
 }
 
-void set_phone_call(bool active)
-{
-    HKEY key {};
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"System\\State\\Phone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                  &disposition),
-        ERROR_SUCCESS);
-    const DWORD count = active ? 1 : 0;
-    RegSetValueExW(key, L"Active Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
-    RegCloseKey(key);
-}
-
 // Lets the main form's timer refresh the status `count` more times (each refresh resets the
 // device's idle timer).
 void ticks(int count)
