@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
+#include "base/Text.h"
 #include "gui/skin/Properties.h"
 #include "player/Document.h"
 
@@ -18,7 +19,11 @@ namespace {
 
 Document& document() { return *Document::instance; }
 
-std::wstring decimal(int value) { return std::to_wstring(value); }
+std::wstring decimal(int value)
+{
+    std::wstring text;
+    return text << value;
+}
 
 }
 

@@ -60,7 +60,7 @@ void PixelBuffer::set_palette(const RGBQUAD* entries, int count)
 {
     palette = entries;
     palette_size = count;
-    nearest_key.fill(0);
+    nearest.reset();
 }
 
 uint32_t PixelBuffer::get(int x, int y) const
@@ -136,9 +136,11 @@ void PixelBuffer::put(int x, int y, uint32_t rgb) const
 uint32_t PixelBuffer::nearest_index(uint32_t rgb) const
 {
     rgb &= 0xFFFFFF;
+    if (!nearest)
+        nearest = std::make_shared<NearestColours>();
     uint32_t slot = (rgb * 2654435761u) >> 24;
-    if (nearest_key[slot] == (rgb | 0x1000000))
-        return nearest_value[slot];
+    if (nearest->key[slot] == (rgb | 0x1000000))
+        return nearest->value[slot];
     int cr = int(rgb >> 16) & 0xFF, cg = int(rgb >> 8) & 0xFF, cb = int(rgb) & 0xFF;
     uint32_t best = 0;
     int best_distance = 1 << 30;
@@ -152,8 +154,8 @@ uint32_t PixelBuffer::nearest_index(uint32_t rgb) const
                 break;
         }
     }
-    nearest_key[slot] = rgb | 0x1000000;
-    nearest_value[slot] = uint8_t(best);
+    nearest->key[slot] = rgb | 0x1000000;
+    nearest->value[slot] = uint8_t(best);
     return best;
 }
 

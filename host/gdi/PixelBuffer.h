@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace cehost {
 
@@ -53,8 +54,13 @@ private:
 
     // Writing a whole picture through a palette asks for the same few colours over and over; the
     // search over the palette is done once per colour a slot holds. A slot's key has bit 24 set.
-    mutable std::array<uint32_t, 256> nearest_key {};
-    mutable std::array<uint8_t, 256> nearest_value {};
+    // Made at the first write through a palette and shared by copies, which see the same palette:
+    // a view is made for every blit and pixel read, nearly all of them without a palette.
+    struct NearestColours {
+        std::array<uint32_t, 256> key {};
+        std::array<uint8_t, 256> value {};
+    };
+    mutable std::shared_ptr<NearestColours> nearest;
 };
 
 inline uint32_t load32(const uint8_t* p)
