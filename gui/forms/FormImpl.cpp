@@ -209,14 +209,20 @@ void FormImpl::invalidate_rect(Point origin, Point size)
         dirty_extent = far_corner - dirty_at;
     }
     if ((was_clean || !dirty_parts.empty()) && size.x > 0 && size.y > 0) {
-        // A part that overlaps others takes them in, until it overlaps none.
+        // A part takes in the others it overlaps, and those so near that the box around both holds
+        // little more than they do (each part costs a pass over every layer beneath it), until it
+        // overlaps none.
         DirtyPart added { origin, size };
+        auto area = [](Point extent) { return int64_t(extent.x) * extent.y; };
         for (auto part = dirty_parts.begin(); part != dirty_parts.end();) {
             const Point added_end = added.origin + added.size, part_end = part->origin + part->size;
-            if (part->origin.x < added_end.x && added.origin.x < part_end.x && part->origin.y < added_end.y
-                && added.origin.y < part_end.y) {
-                added.origin = point_min(added.origin, part->origin);
-                added.size = point_max(added_end, part_end) - added.origin;
+            const Point box_origin = point_min(added.origin, part->origin);
+            const Point box_size = point_max(added_end, part_end) - box_origin;
+            const int64_t both = area(added.size) + area(part->size);
+            const bool overlapping = part->origin.x < added_end.x && added.origin.x < part_end.x
+                && part->origin.y < added_end.y && added.origin.y < part_end.y;
+            if (overlapping || 2 * area(box_size) <= 3 * both) {
+                added = { box_origin, box_size };
                 dirty_parts.erase(part);
                 part = dirty_parts.begin();
             } else {

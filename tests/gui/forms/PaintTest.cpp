@@ -148,7 +148,7 @@ TEST(BackBuffer, DirtyPartsFarApartArePaintedApart)
 }
 
 // Parts that overlap are painted as one, so no pixel is painted twice in one paint; a part that
-// joins two others takes both in.
+// joins two others takes both in; parts nearly touching are painted as one too.
 TEST(BackBuffer, OverlappingDirtyPartsArePaintedAsOne)
 {
     Application application { GetModuleHandleW(nullptr) };
@@ -167,6 +167,12 @@ TEST(BackBuffer, OverlappingDirtyPartsArePaintedAsOne)
     form.invalidate_rect({ 11, 11 }, { 10, 10 });
     ASSERT_TRUE(driver::run_until_idle());
     EXPECT_EQ(probe.paints, paints + 2);
+
+    // Two strips a pixel apart, as two level meters are: their box is hardly bigger than both.
+    form.invalidate_rect({ 10, 10 }, { 20, 5 });
+    form.invalidate_rect({ 10, 16 }, { 20, 5 });
+    ASSERT_TRUE(driver::run_until_idle());
+    EXPECT_EQ(probe.paints, paints + 3);
 }
 
 }
