@@ -11,7 +11,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cehost {
@@ -97,18 +101,118 @@ EntryKind entry_kind(const std::string& path)
     return EntryKind::file;
 }
 
-// The stored name in `folder` that equals `name` when case is folded; empty when there is none.
+std::wstring folded(std::wstring_view name)
+{
+    std::wstring key(name);
+    for (wchar_t& c : key)
+        c = fold_lower(c);
+    return key;
+}
+
+// The folded names of a folder as last listed, so that a program probing for files that are not
+// there (a skin's masks, in each picture format) reads the folder once, not at every probe. A
+// listing stands while the folder keeps the change time it was made under, and only when it was
+// made well after that change: the file system's clock ticks coarsely, and a change within the
+// tick of the listing would leave the time as it was.
+class FolderListings {
+public:
+    // The stored name, empty when there is none; false when the folder has no listing to go by.
+    bool find(const std::string& folder, const struct stat& now, const std::wstring& key, std::string& stored)
+    {
+        std::lock_guard guard(lock);
+        auto found = listings.find(folder);
+        if (found == listings.end() || !found->second.stands(now))
+            return false;
+        auto name = found->second.names.find(key);
+        stored = name == found->second.names.end() ? std::string() : name->second;
+        return true;
+    }
+
+    void keep(const std::string& folder, const struct stat& listed, const timespec& listed_at,
+              std::unordered_map<std::wstring, std::string> names)
+    {
+        std::lock_guard guard(lock);
+        if (listings.size() >= folders_kept)
+            listings.clear();
+        listings[folder] = Listing { listed.st_dev, listed.st_ino, listed.st_mtim, listed_at, std::move(names) };
+    }
+
+    // Larger folders are read each time, as they were before any listing was kept.
+    static constexpr size_t names_kept = 4096;
+
+private:
+    static constexpr size_t folders_kept = 32;
+    static constexpr int64_t settled_ns = 50'000'000;
+
+    struct Listing {
+        dev_t device;
+        ino_t inode;
+        timespec changed;
+        timespec listed_at;
+        std::unordered_map<std::wstring, std::string> names;
+
+        bool stands(const struct stat& now) const
+        {
+            const int64_t since_change = (int64_t(listed_at.tv_sec) - changed.tv_sec) * 1'000'000'000
+                + (listed_at.tv_nsec - changed.tv_nsec);
+            return now.st_dev == device && now.st_ino == inode && now.st_mtim.tv_sec == changed.tv_sec
+                && now.st_mtim.tv_nsec == changed.tv_nsec && since_change >= settled_ns;
+        }
+    };
+
+    std::mutex lock;
+    std::unordered_map<std::string, Listing> listings;
+};
+
+FolderListings& folder_listings()
+{
+    static FolderListings listings;
+    return listings;
+}
+
+// The stored name in `folder` that equals `name` when case is folded (the first the folder lists);
+// empty when there is none.
 std::string find_folded(const std::string& folder, const std::wstring& name)
 {
+    struct stat before {};
+    if (stat(folder.c_str(), &before) != 0)
+        return {};
+    const std::wstring key = folded(name);
+    std::string stored;
+    if (folder_listings().find(folder, before, key, stored))
+        return stored;
+    timespec listed_at {};
+    clock_gettime(CLOCK_REALTIME, &listed_at);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir)
         return {};
+    std::unordered_map<std::wstring, std::string> names;
+    bool keeping = true;
     std::wstring candidate;
     while (dirent* entry = readdir(dir.get())) {
-        if (device_name_of(entry->d_name, candidate) && equal_folded(candidate, name))
-            return entry->d_name;
+        if (!device_name_of(entry->d_name, candidate))
+            continue;
+        std::wstring entry_key = folded(candidate);
+        if (!keeping) {
+            if (entry_key == key)
+                return entry->d_name;
+            continue;
+        }
+        names.emplace(std::move(entry_key), entry->d_name);
+        if (names.size() > FolderListings::names_kept) {
+            // Too large to keep: the rest is only searched.
+            if (auto found = names.find(key); found != names.end())
+                return found->second;
+            names.clear();
+            keeping = false;
+        }
     }
-    return {};
+    if (!keeping)
+        return {};
+    if (auto found = names.find(key); found != names.end())
+        stored = found->second;
+    folder_listings().keep(folder, before, listed_at, std::move(names));
+    return stored;
 }
 
 }

@@ -52,6 +52,30 @@ TEST(DevicePaths, CreationKeepsTheGivenCaseBelowStoredFolders)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_root() / "My Documents"), {}), 1);
 }
 
+// A folder read once for a spelling in another case is not read again while it stays as it was,
+// and every change to it after that read is seen: files made, removed and renamed, both in a folder
+// that settled long before and in one changed just before the first read.
+TEST(DevicePaths, OtherSpellingsSeeEveryChangeToTheirFolder)
+{
+    for (bool settled : { true, false }) {
+        SCOPED_TRACE(settled ? "settled folder" : "fresh folder");
+        const std::string folder = settled ? "Settled" : "Fresh";
+        const std::wstring device = settled ? L"\\SETTLED\\" : L"\\FRESH\\";
+        make_host_file(folder + "/a.png", "a");
+        if (settled)
+            usleep(100'000);
+        EXPECT_EQ(read_device_file((device + L"B.PNG").c_str()), "<missing>");
+        make_host_file(folder + "/b.png", "b");
+        EXPECT_EQ(read_device_file((device + L"B.PNG").c_str()), "b");
+        EXPECT_EQ(read_device_file((device + L"A.PNG").c_str()), "a");
+        std::filesystem::remove(host_root() / folder / "a.png");
+        EXPECT_EQ(read_device_file((device + L"A.PNG").c_str()), "<missing>");
+        std::filesystem::rename(host_root() / folder / "b.png", host_root() / folder / "c.png");
+        EXPECT_EQ(read_device_file((device + L"B.PNG").c_str()), "<missing>");
+        EXPECT_EQ(read_device_file((device + L"C.PNG").c_str()), "b");
+    }
+}
+
 TEST(DevicePaths, CaseFoldsBeyondAscii)
 {
     make_host_file("Привет Ελλάδα Ærø.txt", "u");
