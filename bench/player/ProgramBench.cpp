@@ -120,6 +120,9 @@ fs::path fresh_device(const fs::path& demo, const fs::path& work, const std::str
     const fs::path root = work / name;
     fs::remove_all(root);
     fs::copy(demo, root, fs::copy_options::recursive);
+    // A device's program folder was installed long before the player starts; the host reads a
+    // folder changed in the last 50 ms afresh at every lookup in another case.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return root;
 }
 

@@ -140,6 +140,14 @@ public:
     // Larger folders are read each time, as they were before any listing was kept.
     static constexpr size_t names_kept = 4096;
 
+    // Whether a listing made at `listed_at` of the folder as `listed` shows it can stand.
+    static bool settled(const struct stat& listed, const timespec& listed_at)
+    {
+        const int64_t since_change = (int64_t(listed_at.tv_sec) - listed.st_mtim.tv_sec) * 1'000'000'000
+            + (listed_at.tv_nsec - listed.st_mtim.tv_nsec);
+        return since_change >= settled_ns;
+    }
+
 private:
     static constexpr size_t folders_kept = 32;
     static constexpr int64_t settled_ns = 50'000'000;
@@ -153,10 +161,8 @@ private:
 
         bool stands(const struct stat& now) const
         {
-            const int64_t since_change = (int64_t(listed_at.tv_sec) - changed.tv_sec) * 1'000'000'000
-                + (listed_at.tv_nsec - changed.tv_nsec);
             return now.st_dev == device && now.st_ino == inode && now.st_mtim.tv_sec == changed.tv_sec
-                && now.st_mtim.tv_nsec == changed.tv_nsec && since_change >= settled_ns;
+                && now.st_mtim.tv_nsec == changed.tv_nsec;
         }
     };
 
@@ -187,18 +193,18 @@ std::string find_folded(const std::string& folder, const std::wstring& name)
     if (!dir)
         return {};
     std::unordered_map<std::wstring, std::string> names;
-    bool keeping = true;
+    // A listing that could not stand is not built: the folder is only searched.
+    bool keeping = FolderListings::settled(before, listed_at);
     std::wstring candidate;
     while (dirent* entry = readdir(dir.get())) {
         if (!device_name_of(entry->d_name, candidate))
             continue;
-        std::wstring entry_key = folded(candidate);
         if (!keeping) {
-            if (entry_key == key)
+            if (equal_folded(candidate, name))
                 return entry->d_name;
             continue;
         }
-        names.emplace(std::move(entry_key), entry->d_name);
+        names.emplace(folded(candidate), entry->d_name);
         if (names.size() > FolderListings::names_kept) {
             // Too large to keep: the rest is only searched.
             if (auto found = names.find(key); found != names.end())
