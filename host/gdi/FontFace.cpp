@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 namespace cehost {
 
@@ -33,18 +37,8 @@ struct FontChoice {
     bool italic { false };
 };
 
-bool choose_font(const LOGFONTW& lf, bool want_bold, bool want_italic, FontChoice& choice)
+bool match_font(const std::string& family, bool want_bold, bool want_italic, FontChoice& choice)
 {
-    if (host_setting("FONTS") == "test") {
-        choice.file = test_font_file;
-        return true;
-    }
-    std::wstring face_name;
-    for (size_t i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i)
-        face_name.push_back(lf.lfFaceName[i]);
-    std::string family;
-    if (!utf16_to_utf8(face_name, family) || family.empty())
-        family = "sans-serif";
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -72,6 +66,38 @@ bool choose_font(const LOGFONTW& lf, bool want_bold, bool want_italic, FontChoic
     }
     FcPatternDestroy(match);
     return found;
+}
+
+bool choose_font(const LOGFONTW& lf, bool want_bold, bool want_italic, FontChoice& choice)
+{
+    if (host_setting("FONTS") == "test") {
+        choice.file = test_font_file;
+        return true;
+    }
+    std::wstring face_name;
+    for (size_t i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i)
+        face_name.push_back(lf.lfFaceName[i]);
+    std::string family;
+    if (!utf16_to_utf8(face_name, family) || family.empty())
+        family = "sans-serif";
+    // Matching runs fontconfig's rules over the pattern, the most of what a font costs to make; a
+    // skin asks for the same few faces at many sizes, and the choice depends on nothing else.
+    static std::mutex lock;
+    static std::map<std::tuple<std::string, bool, bool>, std::optional<FontChoice>> choices;
+    std::lock_guard guard(lock);
+    auto key = std::make_tuple(family, want_bold, want_italic);
+    auto found = choices.find(key);
+    if (found == choices.end()) {
+        FontChoice matched;
+        std::optional<FontChoice> kept;
+        if (match_font(family, want_bold, want_italic, matched))
+            kept = matched;
+        found = choices.emplace(std::move(key), std::move(kept)).first;
+    }
+    if (!found->second)
+        return false;
+    choice = *found->second;
+    return true;
 }
 
 int round_up_26_6(FT_Pos value) { return int((value + 63) >> 6); }
