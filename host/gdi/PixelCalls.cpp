@@ -190,8 +190,18 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
     thread_local std::vector<uint32_t> row;
     columns.clear();
     int first = visible.right;
+    // floor(i * sw / w) for consecutive i, stepped without a division for each.
+    const int64_t start = int64_t(visible.left - dest.left) * sw;
+    int64_t whole = start / w, part = start % w;
+    const int64_t step_whole = sw / w, step_part = sw % w;
     for (int tx = visible.left; tx < visible.right; ++tx) {
-        int64_t column = source_x + int64_t(tx - dest.left) * sw / w;
+        const int64_t column = source_x + whole;
+        whole += step_whole;
+        part += step_part;
+        if (part >= w) {
+            ++whole;
+            part -= w;
+        }
         if (column < 0)
             continue;
         if (column >= s.width)

@@ -105,6 +105,8 @@ TEST(StretchBlt, NearestNeighbourKeepsMasksBinary)
         { 4, 2, { 0, 2 } },
         { 3, 7, { 0, 0, 0, 1, 1, 2, 2 } },
         { 5, 5, { 0, 1, 2, 3, 4 } },
+        { 7, 3, { 0, 2, 4 } },
+        { 5, 13, { 0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4 } },
     };
     for (const StretchCase& c : cases) {
         DibCanvas source(c.source_width, 2), target(c.target_width, 4, 0xFF000000);
