@@ -230,6 +230,49 @@ TEST(Picture, BlendsThroughAnAlphaMask)
     }
 }
 
+// A blending picture is drawn as it is asked each time, whatever it was drawn as before: at
+// another size, with another geometry of the same image, and through a clip, which leaves the
+// rest of the canvas as it was. Red columns 0 and 1, blue 2 and 3, all at full alpha over green.
+TEST(Picture, BlendsAsAskedAtEachSizeGeometryAndClip)
+{
+    write_picture(L"halves.png", rgb_png(4, 4, [](int x, int) { return x < 2 ? 0xFF0000u : 0x0000FFu; }));
+    write_picture(L"halves_8.png", grey_png(4, 4, [](int, int) { return uint8_t(255); }));
+    Picture p(skin, L"halves", true);
+    ASSERT_TRUE(p.bitmap()->is_alpha());
+    const uint32_t red = 0xFE0000, blue = 0x0000FE, green = 0x00FF00;
+    auto drawn = [&](Point size, std::vector<Point> clip = {}) {
+        auto target = std::make_unique<DibTarget>(8, 4, green);
+        Canvas canvas(target->dc(), {}, { 8, 4 });
+        if (!clip.empty())
+            canvas.push_clip(clip[0], clip[1]);
+        p.draw(canvas, {}, size);
+        return target;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto plain = drawn({ 4, 4 });
+        EXPECT_EQ(plain->at(1, 2), red);
+        EXPECT_EQ(plain->at(3, 2), blue);
+        EXPECT_EQ(plain->at(5, 2), green);
+        auto wide = drawn({ 8, 4 });
+        EXPECT_EQ(wide->at(3, 2), red);
+        EXPECT_EQ(wide->at(4, 2), blue);
+        EXPECT_EQ(wide->at(7, 2), blue);
+    }
+    auto clipped = drawn({ 4, 4 }, { { 1, 1 }, { 2, 2 } });
+    EXPECT_EQ(clipped->at(1, 1), red);
+    EXPECT_EQ(clipped->at(2, 2), blue);
+    for (Point outside : { Point { 0, 1 }, Point { 3, 1 }, Point { 1, 0 }, Point { 2, 3 } })
+        EXPECT_EQ(clipped->at(outside.x, outside.y), green) << outside.x << "," << outside.y;
+
+    // The right half alone, stretched over the same size.
+    p.set_origin({ 2, 0 });
+    p.set_inner_corner({ 2, 0 });
+    auto right_half = drawn({ 4, 4 });
+    EXPECT_EQ(right_half->at(0, 2), blue);
+    EXPECT_EQ(right_half->at(3, 2), blue);
+}
+
 TEST(Picture, SearchesTheArchiveThenTheFolderInItsOrder)
 {
     // Every name has the files of its case; the colour drawn tells which one was used.
