@@ -14,6 +14,7 @@
 #include "gui/graphics/ScopedScreenDC.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -148,9 +149,17 @@ void BitmapRep::draw(Canvas& canvas, Point start, Point end, const Picture& pict
         RowTable& rows = below.get_rows();
         const RowTable& source = picture_surface->get_rows();
         const Point offset = from - start;
+        const int width = to.x - from.x;
         for (int y = 0; y < to.y - from.y; ++y) {
-            for (int x = 0; x < to.x - from.x; ++x)
-                rows.set_pixel(x, y, blend(rows.pixel(x, y), source.pixel(x + offset.x, y + offset.y)));
+            uint8_t* out = rows.row(y);
+            const uint8_t* in = source.row(y + offset.y) + size_t(offset.x) * 4;
+            for (int x = 0; x < width; ++x) {
+                uint32_t old, src;
+                std::memcpy(&old, out + size_t(x) * 4, 4);
+                std::memcpy(&src, in + size_t(x) * 4, 4);
+                const uint32_t mixed = blend(old, src);
+                std::memcpy(out + size_t(x) * 4, &mixed, 4);
+            }
         }
         below.blit(canvas, from);
         return;

@@ -51,6 +51,15 @@ PixelBuffer::PixelBuffer(uint8_t* top_row, int width, int height, ptrdiff_t stri
 
 void PixelBuffer::set_masks(uint32_t r, uint32_t g, uint32_t b)
 {
+    // A view is made for every blit and pixel read, nearly all of them of the standard layout.
+    static const ColourMask standard[3] = { ColourMask::from(0xFF0000), ColourMask::from(0xFF00),
+                                            ColourMask::from(0xFF) };
+    if (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) {
+        red = standard[0];
+        green = standard[1];
+        blue = standard[2];
+        return;
+    }
     red = ColourMask::from(r);
     green = ColourMask::from(g);
     blue = ColourMask::from(b);
