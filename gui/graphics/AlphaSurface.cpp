@@ -10,6 +10,17 @@
 
 namespace {
 
+// Sets the alpha byte of every pixel of the first `width` of each of `height` rows; a row at a
+// time, so that the loop vectorises.
+void make_opaque(RowTable& rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows.row(y);
+        for (int x = 0; x < width; ++x)
+            row[size_t(x) * 4 + 3] = 0xFF;
+    }
+}
+
 int round_up_to_power_of_two(int value)
 {
     int result = 1;
@@ -63,10 +74,7 @@ bool AlphaSurface::capture(Canvas& canvas, Point origin, Point capture_size)
         HDCSelector memory(canvas.hdc(), bitmap);
         BitBlt(memory.get(), 0, 0, size.x, size.y, canvas.hdc(), origin.x, origin.y, SRCCOPY);
     }
-    for (int y = 0; y < size.y; ++y) {
-        for (int x = 0; x < size.x; ++x)
-            rows.set_pixel(x, y, rows.pixel(x, y) | 0xFF000000u);
-    }
+    make_opaque(rows, size.x, size.y);
     return true;
 }
 
@@ -102,10 +110,7 @@ void AlphaSurface::render_picture(const Picture& picture, Point drawn)
                              drawn, picture);
     } else {
         draw_nine_part(Blitter(destination.get(), image.get(), nullptr, SRCCOPY), {}, drawn, picture);
-        for (int y = 0; y < drawn.y; ++y) {
-            for (int x = 0; x < drawn.x; ++x)
-                rows.set_pixel(x, y, rows.pixel(x, y) | 0xFF000000u);
-        }
+        make_opaque(rows, drawn.x, drawn.y);
     }
     for (int y = 0; y < size.y; ++y) {
         for (int x = y < drawn.y ? drawn.x : 0; x < size.x; ++x)

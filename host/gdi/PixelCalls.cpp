@@ -244,8 +244,14 @@ void fill_target(const PixelBuffer& target, const RECT& r, uint32_t rgb)
 void plot(const PixelBuffer& target, const RECT& clip, int64_t x, int64_t y, int width, uint32_t rgb)
 {
     if (width <= 1) {
-        if (contains_point(clip, x, y))
+        if (!contains_point(clip, x, y))
+            return;
+        if (target.is_xrgb32()) {
+            uint8_t* out = target.row(int(y)) + size_t(x) * 4;
+            store32(out, (load32(out) & ~colour_bits) | rgb);
+        } else {
             target.put(int(x), int(y), rgb);
+        }
         return;
     }
     int64_t left = x - width / 2, top = y - width / 2;
