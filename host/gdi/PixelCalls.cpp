@@ -215,11 +215,27 @@ BOOL raster(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
     const int count = int(columns.size());
     if (row.size() < columns.size())
         row.resize(columns.size());
+    // The copy most blits are, between two 32-bit layouts, goes row to row in one pass.
+    const bool straight_copy = rop == SRCCOPY && sw == w && target.is_xrgb32() && s.is_xrgb32();
+    int64_t fetched = -1;
     for (int ty = visible.top; ty < visible.bottom; ++ty) {
         int64_t source_row = source_y + int64_t(ty - dest.top) * sh / h;
         if (source_row < 0 || source_row >= s.height)
             continue;
-        fetch_row(s, int(source_row), columns.data(), count, sw == w, row.data());
+        if (straight_copy) {
+            uint8_t* out = target.row(ty) + size_t(first) * 4;
+            const uint8_t* in = s.row(int(source_row)) + size_t(columns[0]) * 4;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t kept = load32(out + size_t(i) * 4) & ~colour_bits;
+                store32(out + size_t(i) * 4, kept | (load32(in + size_t(i) * 4) & colour_bits));
+            }
+            continue;
+        }
+        // A row stretched over several is read once.
+        if (source_row != fetched) {
+            fetch_row(s, int(source_row), columns.data(), count, sw == w, row.data());
+            fetched = source_row;
+        }
         combine(target, ty, first, count, row.data(), pattern);
     }
     return TRUE;
