@@ -123,12 +123,15 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     for (;;) {
         uint64_t changes = queue.changes;
         if (manager.retrieve(held, queue, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+            // Taken from the queue but not yet acted on: a test waiting for this thread to settle
+            // must not see it idle in between.
+            queue.handling = true;
             held.unlock();
             bool taken = act_on_retrieved(*lpMsg);
             held.lock();
+            queue.handling = !taken && lpMsg->message != WM_QUIT;
             if (taken)
                 continue;
-            queue.handling = lpMsg->message != WM_QUIT;
             return lpMsg->message != WM_QUIT;
         }
         if (run_idle_hook(held, queue))
