@@ -77,11 +77,16 @@ TEST_P(Painting, OnlyTheDirtyRectangleIsPaintedAgain)
 INSTANTIATE_TEST_SUITE_P(BufferedAndDirect, Painting, testing::Bool(),
     [](const testing::TestParamInfo<bool>& info) { return info.param ? "Direct" : "Buffered"; });
 
-TEST(BackBuffer, APaintWithNothingDirtyCopiesTheBufferOverTheScreen)
-{
+// A form of the "Painted" skin section, for the back buffer's own cases.
+class BackBuffer : public testing::Test {
+protected:
     Application application { GetModuleHandleW(nullptr) };
-    auto properties = load_form_skin();
-    ProbeForm form(nullptr, *properties, L"Painted");
+    std::unique_ptr<Properties> properties = load_form_skin();
+    ProbeForm form { nullptr, *properties, L"Painted" };
+};
+
+TEST_F(BackBuffer, APaintWithNothingDirtyCopiesTheBufferOverTheScreen)
+{
     ProbeControl probe(&form, L"probe", { 10, 10 }, { 20, 20 });
     ASSERT_TRUE(driver::run_until_idle());
     const int paints = probe.paints;
@@ -102,11 +107,8 @@ TEST(BackBuffer, APaintWithNothingDirtyCopiesTheBufferOverTheScreen)
     EXPECT_EQ(probe.paints, paints);
 }
 
-TEST(BackBuffer, ADirtyRectangleGrowsToTheBoundingBox)
+TEST_F(BackBuffer, ADirtyRectangleGrowsToTheBoundingBox)
 {
-    Application application { GetModuleHandleW(nullptr) };
-    auto properties = load_form_skin();
-    ProbeForm form(nullptr, *properties, L"Painted");
     ASSERT_TRUE(driver::run_until_idle());
     ASSERT_EQ(form.get_impl().dirty_size(), Point {});
     form.invalidate_rect({ 10, 10 }, { 5, 5 });
@@ -117,11 +119,8 @@ TEST(BackBuffer, ADirtyRectangleGrowsToTheBoundingBox)
 
 // Parts made dirty far apart are painted apart: what lies between them is left as it was, unless
 // there are so many parts that their bounding box is painted instead.
-TEST(BackBuffer, DirtyPartsFarApartArePaintedApart)
+TEST_F(BackBuffer, DirtyPartsFarApartArePaintedApart)
 {
-    Application application { GetModuleHandleW(nullptr) };
-    auto properties = load_form_skin();
-    ProbeForm form(nullptr, *properties, L"Painted");
     ProbeControl left(&form, L"left", { 0, 10 }, { 10, 10 });
     ProbeControl middle(&form, L"middle", { 40, 10 }, { 10, 30 });
     ProbeControl right(&form, L"right", { 80, 10 }, { 10, 10 });
@@ -149,11 +148,8 @@ TEST(BackBuffer, DirtyPartsFarApartArePaintedApart)
 
 // Parts that overlap are painted as one, so no pixel is painted twice in one paint; a part that
 // joins two others takes both in; parts nearly touching are painted as one too.
-TEST(BackBuffer, OverlappingDirtyPartsArePaintedAsOne)
+TEST_F(BackBuffer, OverlappingDirtyPartsArePaintedAsOne)
 {
-    Application application { GetModuleHandleW(nullptr) };
-    auto properties = load_form_skin();
-    ProbeForm form(nullptr, *properties, L"Painted");
     ProbeControl probe(&form, L"probe", { 10, 10 }, { 20, 20 });
     ASSERT_TRUE(driver::run_until_idle());
     const int paints = probe.paints;
