@@ -17,6 +17,7 @@
 #include "audio/Track.h"
 #include "audio/output/PlayerPCM.h"
 #include "audio/readers/FileReader.h"
+#include "bench/common/PlainMp3.h"
 
 #include <gsm.h>
 #include <mad.h>
@@ -134,38 +135,14 @@ int64_t plain_mp3(const std::string& name, int step_ms = 0)
 {
     opened();
     std::vector<unsigned char> file = read_file(name);
-    mad_stream stream;
-    mad_frame frame;
-    mad_synth synth;
-    mad_stream_init(&stream);
-    mad_frame_init(&frame);
-    mad_synth_init(&synth);
-    mad_stream_buffer(&stream, file.data(), file.size());
     std::vector<int16_t> out(1152 * 2);
-    int64_t frames = 0;
-    int64_t next_step = 0;
-    for (;;) {
-        if (mad_frame_decode(&frame, &stream) == -1) {
-            if (MAD_RECOVERABLE(stream.error))
-                continue;
-            break;
-        }
-        mad_synth_frame(&synth, &frame);
-        const int n = synth.pcm.length;
-        const int c = synth.pcm.channels;
+    return decode_mp3_plainly(file, step_ms, INT64_MAX, [&](const mad_pcm& pcm) {
+        const int n = pcm.length;
+        const int c = pcm.channels;
         // The same conversion as the stage's, so the ratio is the pipeline's own cost.
-        pack_pcm(reinterpret_cast<uint8_t*>(out.data()), n, synth.pcm.samples[0], c == 2 ? synth.pcm.samples[1] : nullptr, 16);
+        pack_pcm(reinterpret_cast<uint8_t*>(out.data()), n, pcm.samples[0], c == 2 ? pcm.samples[1] : nullptr, 16);
         consume(out.data(), static_cast<size_t>(n * c) * 2);
-        frames += n;
-        if (step_ms > 0 && frames >= next_step) {
-            next_step += int64_t { synth.pcm.samplerate } * step_ms / 1000;
-            std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
-        }
-    }
-    mad_synth_finish(&synth);
-    mad_frame_finish(&frame);
-    mad_stream_finish(&stream);
-    return frames;
+    });
 }
 
 int64_t plain_vorbis(const std::string& name)

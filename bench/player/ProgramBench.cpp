@@ -13,7 +13,7 @@
 //   between them as a player must (what sleeping alone costs this machine: caches and clock speed
 //   lost, with none of our code).
 // Medians of 5 starts; the player's sound goes to the host's null sink, which plays at the clock's pace.
-#include <mad.h>
+#include "bench/common/PlainMp3.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -186,44 +186,21 @@ double run_tool_cpu(const std::string& tool, const fs::path& file)
 
 }
 
-// Decodes `seconds` of the MP3 with libmad in 200 ms steps, sleeping one step after each; the CPU
-// seconds of this thread.
+// The CPU seconds of this thread decoding `seconds` of the MP3 with libmad in 200 ms steps.
 double paced_plain_decode(const fs::path& mp3, int seconds)
 {
     std::ifstream in(mp3, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     timespec started {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &started);
-    mad_stream stream;
-    mad_frame frame;
-    mad_synth synth;
-    mad_stream_init(&stream);
-    mad_frame_init(&frame);
-    mad_synth_init(&synth);
-    mad_stream_buffer(&stream, file.data(), file.size());
-    int64_t frames = 0, next_step = 0;
+    // The sum keeps the synthesis from being optimised away.
     int64_t sum = 0;
-    while (frames < int64_t(seconds) * 44100) {
-        if (mad_frame_decode(&frame, &stream) == -1) {
-            if (MAD_RECOVERABLE(stream.error))
-                continue;
-            break;
-        }
-        mad_synth_frame(&synth, &frame);
-        for (int i = 0; i < synth.pcm.length; ++i)
-            sum += synth.pcm.samples[0][i] >> 16;
-        frames += synth.pcm.length;
-        if (frames >= next_step) {
-            next_step += int64_t(synth.pcm.samplerate) / 5;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
-    mad_synth_finish(&synth);
-    mad_frame_finish(&frame);
-    mad_stream_finish(&stream);
+    decode_mp3_plainly(file, 200, int64_t(seconds) * 44100, [&](const mad_pcm& pcm) {
+        for (int i = 0; i < pcm.length; ++i)
+            sum += pcm.samples[0][i] >> 16;
+    });
     timespec ended {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
-    // The sum keeps the synthesis from being optimised away.
     return double(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) * 1e-9 + double(sum & 1) * 1e-12;
 }
 
