@@ -13,6 +13,7 @@
 //   between them as a player must (what sleeping alone costs this machine: caches and clock speed
 //   lost, with none of our code).
 // Medians of 5 starts; the player's sound goes to the host's null sink, which plays at the clock's pace.
+#include "bench/common/BigFolder.h"
 #include "bench/common/PlainMp3.h"
 
 #include <fcntl.h>
@@ -149,18 +150,6 @@ void save_folder_setting(const fs::path& root, const std::string& folder)
     std::ofstream(root / "Program Files" / "Meloran" / "Settings.xml")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings><Filelist SelectedPath=\"" << folder
         << "\"/></Settings>\n";
-}
-
-// Names in no order, in mixed case, so that the sort has work to do.
-void make_big_folder(const fs::path& folder, int files)
-{
-    fs::create_directories(folder);
-    for (int i = 0; i < files; ++i) {
-        const unsigned key = unsigned(i) * 2654435761u;
-        std::ofstream(folder / ((key & 1 ? "Track " : "track ") + std::to_string(key % 100000) + "-" + std::to_string(i)
-                                   + (i % 4 == 0 ? ".MP3" : ".mp3")))
-            << "x";
-    }
 }
 
 double run_tool_cpu(const std::string& tool, const fs::path& file)

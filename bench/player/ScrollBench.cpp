@@ -7,6 +7,7 @@
 // scrolls a row once the selection reaches its edge); Right moves it ten. A Smartphone unless
 // CEHOST_DEVICE says otherwise: there the keys are how a person scrolls, and each step paints what a
 // stylus drag on a Pocket PC paints.
+#include "bench/common/BigFolder.h"
 #include "gui/controls/ControlGrid.h"
 #include "gui/forms/Form.h"
 #include "host/testing/ScreenDriver.h"
@@ -29,17 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace driver = cehost::testing;
-
-void make_big_folder(const fs::path& folder, int files)
-{
-    fs::create_directories(folder);
-    for (int i = 0; i < files; ++i) {
-        const unsigned key = unsigned(i) * 2654435761u;
-        std::ofstream(folder / ((key & 1 ? "Track " : "track ") + std::to_string(key % 100000) + "-" + std::to_string(i)
-                                   + (i % 4 == 0 ? ".MP3" : ".mp3")))
-            << "x";
-    }
-}
 
 struct Steps {
     int count { 0 };
